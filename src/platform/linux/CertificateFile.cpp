@@ -1,4 +1,4 @@
-#include "certificate/CertificateFile.h"
+#include "platform/CertificateFile.h"
 
 #include <cerrno>
 #include <system_error>
@@ -24,53 +24,55 @@ void shareWithTheFolderGroup(int fd, const struct stat& file, const QString& pat
     return;
   if (::fchmod(fd, (file.st_mode & 07777) | S_IRGRP | S_IWGRP) != 0) throwSystemError("fchmod");
 }
-}  // namespace
 
-CertificateFile::CertificateFile(const QString& path) {
-  // No O_TRUNC: the content of a file someone else holds must survive our
-  // attempt to open it.
-  // Never through a link: whoever may write the data folder could make
-  // velnara.pdf lead to another file, which would then be overwritten.
-  fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0664);
-  if (fd_ < 0) {
-    if (errno == ELOOP) throw CertificateFileRefused("the certificate is a symbolic link");
-    throwSystemError("open");
-  }
-  try {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) throwSystemError("fstat");
-    // A second name of the file (a hard link) would be overwritten too.
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
-      throw CertificateFileRefused("the certificate is not a plain file with a single name");
-    lockExclusively();
-    shareWithTheFolderGroup(fd_, info, path);
-    if (::ftruncate(fd_, 0) != 0) throwSystemError("ftruncate");
-  } catch (...) {
-    ::close(fd_);
-    fd_ = -1;
-    throw;
-  }
-}
-
-void CertificateFile::lockExclusively() {
-  // Writers and viewers lock with either flock or fcntl; the two kinds do not
-  // see each other on Linux, so the file is taken with both.
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) throwSystemError("flock");
+// Writers and viewers lock with either flock or fcntl; the two kinds do not
+// see each other on Linux, so the file is taken with both.
+void lockExclusively(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) throwSystemError("flock");
   struct flock range {};
   range.l_type = F_WRLCK;
   range.l_whence = SEEK_SET;
   range.l_start = 0;
   range.l_len = 0;  // the whole file, however long it grows
-  if (::fcntl(fd_, F_OFD_SETLK, &range) != 0) throwSystemError("fcntl");
+  if (::fcntl(fd, F_OFD_SETLK, &range) != 0) throwSystemError("fcntl");
+}
+
+}  // namespace
+
+CertificateFile::CertificateFile(const QString& path) {
+  // No O_TRUNC: the content of a file someone else holds must survive our
+  // attempt to open it. Never through a link: whoever may write the data
+  // folder could make velnara.pdf lead to another file, which would then be
+  // overwritten.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0664);
+  if (fd < 0) {
+    if (errno == ELOOP) throw CertificateFileRefused("the certificate is a symbolic link");
+    throwSystemError("open");
+  }
+  try {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throwSystemError("fstat");
+    // A second name of the file (a hard link) would be overwritten too.
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
+      throw CertificateFileRefused("the certificate is not a plain file with a single name");
+    lockExclusively(fd);
+    shareWithTheFolderGroup(fd, info, path);
+    if (::ftruncate(fd, 0) != 0) throwSystemError("ftruncate");
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  handle_ = fd;
 }
 
 CertificateFile::~CertificateFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 void CertificateFile::write(std::string_view bytes) {
+  const int fd = static_cast<int>(handle_);
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       throwSystemError("write");
@@ -81,8 +83,8 @@ void CertificateFile::write(std::string_view bytes) {
 }
 
 void CertificateFile::close() {
-  const int fd = fd_;
-  fd_ = -1;
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
   if (::fsync(fd) != 0) {
     const int error = errno;
     ::close(fd);
