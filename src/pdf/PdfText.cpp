@@ -73,8 +73,10 @@ void AppendGeneral(long double Value, std::string& Out)
     const std::string_view Text(Buffer, static_cast<size_t>(Result.ptr - Buffer));
     const size_t ExponentAt = Text.find('e');
     std::string Digits;
+    // Digits only: where the C library does the conversion (MinGW's, for
+    // long double) the decimal point is the locale's, a comma in French.
     for (char C : Text.substr(0, ExponentAt))
-        if (C != '.')
+        if (C >= '0' && C <= '9')
             Digits += C;
     int Exponent = 0;
     const std::string_view ExponentText = Text.substr(ExponentAt + 1);

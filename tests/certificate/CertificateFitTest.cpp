@@ -4,13 +4,12 @@
 // the writer, with the 3-point gap before each column's end.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <algorithm>
 
 #include "pdf/PdfText.h"
 #include "support/CertificateFixture.h"
+#include "support/HostTool.h"
 
 using namespace certtest;
 
@@ -156,8 +155,7 @@ using CertificateOverlapTest = CertificateFixture;
 // Every column holding a text too wide for it at once, checked on the glyph
 // boxes a real reader finds in the file.
 TEST_F(CertificateOverlapTest, NoTwoTextsOverlapOnThePageAReaderSees) {
-  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (Debian package poppler-utils) is needed";
+  ASSERT_TRUE(hasHostTool(QStringLiteral("pdftotext"))) << "pdftotext (Debian package poppler-utils) is needed";
   fillCard(3);
   for (auto& row : ppal.appli_xml_ext) {
     row[0] = kMontmorency;
@@ -178,12 +176,11 @@ TEST_F(CertificateOverlapTest, NoTwoTextsOverlapOnThePageAReaderSees) {
   ppal.check_pdf();
   ASSERT_EQ(ppal.appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
 
-  QProcess process;
-  process.start(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), certificatePath(),
-                            QStringLiteral("-")});
-  ASSERT_TRUE(process.waitForFinished(60000));
-  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  const std::vector<PlacedWord> words = placedWords(QString::fromUtf8(process.readAllStandardOutput()));
+  const HostToolOutput boxes =
+      runHostTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                                QStringLiteral("UTF-8"), certificatePath(), QStringLiteral("-")});
+  ASSERT_EQ(boxes.exitCode, 0) << boxes.text.toStdString();
+  const std::vector<PlacedWord> words = placedWords(boxes.text);
 
   // All the texts are there, the cut ones ending with the ellipsis.
   ASSERT_GT(words.size(), 100u);

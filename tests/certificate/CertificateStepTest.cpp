@@ -2,27 +2,12 @@
 // real PDF readers accept.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
-
 #include "support/CertificateFixture.h"
+#include "support/HostTool.h"
 
 using namespace certtest;
 
 namespace {
-
-struct Output {
-  int exitCode = -1;
-  QString text;
-};
-
-Output run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
-}
 
 using CertificateStepTest = CertificateFixture;
 
@@ -73,22 +58,21 @@ TEST_F(CertificateStepTest, ALongerPreviousCertificateIsReplacedWhole) {
 }
 
 TEST_F(CertificateStepTest, RealReadersAcceptTheFileAndGiveTheTextsBack) {
-  const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  ASSERT_FALSE(qpdf.isEmpty()) << "qpdf (Debian package qpdf) is needed";
-  ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (Debian package poppler-utils) is needed";
+  const QString qpdf = QStringLiteral("qpdf"), pdftotext = QStringLiteral("pdftotext");
+  ASSERT_TRUE(hasHostTool(qpdf)) << "qpdf (Debian package qpdf) is needed";
+  ASSERT_TRUE(hasHostTool(pdftotext)) << "pdftotext (Debian package poppler-utils) is needed";
   fillCard(3);
   ppal.check_pdf();
   ASSERT_EQ(ppal.appli_check_continue, 0);
 
-  const Output check = run(qpdf, {QStringLiteral("--check"), certificatePath()});
+  const HostToolOutput check = runHostTool(qpdf, {QStringLiteral("--check"), certificatePath()});
   EXPECT_EQ(check.exitCode, 0) << check.text.toStdString();
   EXPECT_TRUE(check.text.contains(QStringLiteral("No syntax or stream encoding errors found")))
       << check.text.toStdString();
   EXPECT_FALSE(check.text.contains(QStringLiteral("WARNING"))) << check.text.toStdString();
 
-  const Output text =
-      run(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), certificatePath(), QStringLiteral("-")});
+  const HostToolOutput text =
+      runHostTool(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), certificatePath(), QStringLiteral("-")});
   ASSERT_EQ(text.exitCode, 0) << text.text.toStdString();
   for (const char* expected : {"Attestation de droits Régime Obligatoire",
                                "Assuré social :",

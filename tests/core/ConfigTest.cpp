@@ -2,6 +2,8 @@
 // installation file check, on real database files.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "support/TestPlatform.h"
 
 namespace {
@@ -78,7 +80,9 @@ TEST(Configuration, UnopenableDatabaseShowsOnlyTheFirstMessage) {
     EXPECT_TRUE(ppal.terminateRequested()) << c.what;
     EXPECT_TRUE(t.view.terminate) << c.what;
     // The rest of the start-up still ran.
-    EXPECT_EQ(ppal.appli_maj_name, t.install.cad() + QStringLiteral("/Trelvo/velna/velna-last.exe")) << c.what;
+    EXPECT_EQ(QDir::fromNativeSeparators(ppal.appli_maj_name),
+              t.install.cad() + QStringLiteral("/Trelvo/velna/velna-last.exe"))
+        << c.what;
   }
   // Nothing is created in place of a missing database.
   TestPlatform t;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "SystemAdapterTypes.h"
 #include "support/CardStation.h"
 #include "support/HookedCardLibrary.h"
 
@@ -283,6 +284,7 @@ TEST(DatabaseRemoved, ReadsGoOnFromTheOpenFileAndNothingTakesItsPlace) {
   Workstation w;
   const QString database = w.database();
   const QByteArray original = bytesOf(database);
+  if (!kOpenFilesCanBeRemoved) GTEST_SKIP() << "this system keeps the name of an open file";
   ASSERT_TRUE(QFile::remove(database));
 
   w.s.run();  // the update check is due: its date cannot be recorded

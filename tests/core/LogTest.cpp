@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/RtfWriter.h"
+#include "support/HostTool.h"
 #include "support/TestPlatform.h"
+#include "support/ToolSupport.h"
 
 TEST(Log, LabelAndValueShareOneLine) {
   TestPlatform t;
@@ -66,10 +67,7 @@ StyledText sampleLog() {
 
 // unrtf writes its text output in Latin-1 and its HTML output in ASCII.
 QString unrtf(const QString& mode, const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("unrtf"), {mode, path});
-  p.waitForFinished(30000);
-  return QString::fromLatin1(p.readAllStandardOutput());
+  return QString::fromLatin1(runHostTool(QStringLiteral("unrtf"), {mode, path}).bytes);
 }
 }  // namespace
 
@@ -123,16 +121,15 @@ TEST(Rtf, SaveAddsTheExtensionReplacesAndReportsFailures) {
   old.close();
   t.view.saveAnswer = dir.filePath(QStringLiteral("diag"));
   ppal.btn_sauve_fichierClick();
-  QFile saved(dir.filePath(QStringLiteral("diag.rtf")));
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(saved.readAll().startsWith("{\\rtf1"));
+  // Read and closed: Windows replaces no file that is open.
+  EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("diag.rtf"))).startsWith("{\\rtf1"));
   EXPECT_EQ(t.view.offeredName, QStringLiteral("diag-Velnara.rtf"));
   ppal.btn_sauve_fichierClick();
   EXPECT_EQ(t.view.offeredName, dir.filePath(QStringLiteral("diag.rtf")));  // the dialog keeps the path
 
   t.view.saveAnswer = dir.filePath(QStringLiteral("absent/diag.rtf"));
   ppal.btn_sauve_fichierClick();
-  ASSERT_EQ(t.view.messages.size(), 1u);
+  ASSERT_EQ(t.view.messages.size(), 1u) << t.view.messages.front().text.toStdString();
   EXPECT_EQ(t.view.messages[0].caption, QStringLiteral("Velnara"));
   // French first; the system's own words after it.
   EXPECT_TRUE(t.view.messages[0].text.startsWith(QStringLiteral("Impossible d'enregistrer le diagnostic dans ") +

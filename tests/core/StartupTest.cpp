@@ -1,6 +1,9 @@
 // Start-up sequence, toolbar and the About text.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include "platform/SystemPaths.h"
 #include "support/TestPlatform.h"
 
 using Button = View::Button;
@@ -27,7 +30,8 @@ TEST(Startup, FixesIdentityFoldersAndStatusBar) {
       {t.view.status, QStringLiteral("Version 1.09 (1.0.0.1)")},
       {t.downloader.localFolder(), t.install.cad() + QStringLiteral("/Trelvo/velna")},
   };
-  for (const auto& [actual, expected] : fields) EXPECT_EQ(actual, expected);
+  // The program writes its paths with the system's separator.
+  for (const auto& [actual, expected] : fields) EXPECT_EQ(QDir::fromNativeSeparators(actual), expected);
 
   EXPECT_EQ(t.view.currentPage(), Page::tab_carte);
   for (Button b : {Button::btn_vitale, Button::btn_config, Button::btn_update, Button::btn_about})
@@ -38,7 +42,7 @@ TEST(Startup, FixesIdentityFoldersAndStatusBar) {
 
 TEST(Startup, LibraryWithoutVersionGivesEmptyParentheses) {
   TestPlatform t;
-  QFile::remove(t.install.program() + QStringLiteral("/libapi_lec.so"));
+  QFile::remove(t.install.program() + QLatin1Char('/') + kCardLibraryFile);
   Tppal ppal(t.services());
   ppal.FormCreate();
   EXPECT_EQ(t.view.status, QStringLiteral("Version 1.09 ()"));

@@ -1,13 +1,13 @@
 // The program's main job through its window: a click on the card picture of
 // a demo installation, the certificate page at the end, the certificate on
 // disk, and a click on its icon that hands it to the desktop.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include "GuiFixture.h"
 #include "platform/qt/StepIcons.h"
+#include "support/HostTool.h"
 
 namespace {
 
@@ -17,21 +17,6 @@ const std::pair<Icon, const char*> iconNames[] = {
     {Icon::etat_attente, "etat_attente"}, {Icon::etat_en_cours, "etat_en_cours"}, {Icon::etat_ok, "etat_ok"},
     {Icon::etat_nok, "etat_nok"},         {Icon::etat_saute, "etat_saute"},
 };
-
-struct ToolOutput {
-  int exitCode = -1;
-  QString text;
-};
-
-ToolOutput runTool(const char* tool, const QStringList& arguments) {
-  const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-  if (program.isEmpty()) return {-1, QStringLiteral("%1 is not installed").arg(QLatin1String(tool))};
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000)) return {-1, QStringLiteral("%1 did not finish").arg(QLatin1String(tool))};
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
-}
 
 // A fresh demo installation: the first run asks the update server, which
 // is not there (a closed local port), and goes on.
@@ -76,13 +61,13 @@ TEST_F(CertificateFlow, OneClickOnTheCardGivesTheCertificatePageAndAValidFile) {
   EXPECT_TRUE(boxes.empty()) << boxTexts().toStdString();
   EXPECT_TRUE(ppal->debugLog().plainText().contains(QStringLiteral("le PDF a été correctement généré")));
 
-  const ToolOutput check = runTool("qpdf", {QStringLiteral("--check"), install.certificate()});
+  const HostToolOutput check = runHostTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), install.certificate()});
   EXPECT_EQ(check.exitCode, 0) << check.text.toStdString();
   EXPECT_FALSE(check.text.contains(QStringLiteral("WARNING"))) << check.text.toStdString();
 
   // The demo card's people made it from the card library into the page.
-  const ToolOutput text = runTool(
-      "pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), install.certificate(), QStringLiteral("-")});
+  const HostToolOutput text = runHostTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                                        install.certificate(), QStringLiteral("-")});
   ASSERT_EQ(text.exitCode, 0) << text.text.toStdString();
   for (const char* expected : {"Attestation de droits Régime Obligatoire", "MARTIN Hélène", "MARTIN Loïc", "15/03/1980",
                                "02/11/2012", "depuis la carte portant numéro de série 0123456789"})
@@ -112,7 +97,7 @@ TEST_F(CertificateFlow, IconHandsExactlyTheCertificateToTheDesktop) {
   click("image_pdf");
 
   ASSERT_EQ(shell->opened.size(), 1);
-  EXPECT_EQ(shell->opened.front().toStdString(), install.certificate().toStdString());
+  EXPECT_EQ(QDir::fromNativeSeparators(shell->opened.front()).toStdString(), install.certificate().toStdString());
   EXPECT_TRUE(shell->elevated.isEmpty());
   EXPECT_TRUE(boxes.empty()) << boxTexts().toStdString();
   EXPECT_EQ(pageShown(), "tab_pdf");

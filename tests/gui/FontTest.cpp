@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "SystemAdapterTypes.h"
 #include "platform/qt/Fonts.h"
 
 namespace {
@@ -29,6 +30,7 @@ TEST(Tahoma, IsTheFaceReallyUsed) {
 }
 
 TEST(Tahoma, BoldTextIsDrawnBolder) {
+  if (!kOffscreenSynthesisesBold) GTEST_SKIP() << "this offscreen platform draws no synthetic bold";
   const QString title = QStringLiteral("Génération d'une attestation");
   for (int points : {8, 11, 18}) {
     const int regular = inkOf(tahomaPoints(points), title);

@@ -5,15 +5,15 @@
 #include <QFile>
 
 #include "config/Installation.h"
+#include "platform/SystemPaths.h"
 #include "platform/db/SqlCipherDatabase.h"
 
 GuiInstall::GuiInstall(bool updateCheckDoneToday) {
   // The demo installation velnara-setup --demo lays out: a run on it reads
   // the stand-in's demo card and writes the certificate.
   QDir().mkpath(program());
-  for (const char* file : {"libapi_lec.so", "velna.mvi"})
-    QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/") + QLatin1String(file),
-                program() + QLatin1Char('/') + QLatin1String(file));
+  for (const QString& file : {kCardLibraryFile, QStringLiteral("velna.mvi")})
+    QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/") + file, program() + QLatin1Char('/') + file);
   ::install({cad(), program(), true, true});
   if (!updateCheckDoneToday) return;
   SqlCipherDatabase db;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "platform/downloader/LocalFileName.h"
@@ -81,14 +82,15 @@ TEST(DownloadFileChoice, OnlyTheExpectedNameIsTakenLetterCaseAside) {
 }
 
 TEST(DownloadLocalPath, KeepsTheFileInsideTheFolder) {
-  const QString folder = QStringLiteral("/data/velna");
+  // Absolute as this system writes it (Windows adds the drive).
+  const QString folder = QFileInfo(QStringLiteral("/data/velna")).absoluteFilePath();
   QString problem;
   EXPECT_EQ(localPathFor(folder, QStringLiteral("velna-last.exe"), &problem),
-            QStringLiteral("/data/velna/velna-last.exe"));
+            folder + QStringLiteral("/velna-last.exe"));
   EXPECT_TRUE(problem.isEmpty());
-  EXPECT_EQ(localPathFor(folder, QStringLiteral("..velna..exe"), &problem), QStringLiteral("/data/velna/..velna..exe"));
-  EXPECT_EQ(localPathFor(QStringLiteral("/data/velna/"), QStringLiteral("velna-last.exe"), &problem),
-            QStringLiteral("/data/velna/velna-last.exe"));
+  EXPECT_EQ(localPathFor(folder, QStringLiteral("..velna..exe"), &problem), folder + QStringLiteral("/..velna..exe"));
+  EXPECT_EQ(localPathFor(folder + QLatin1Char('/'), QStringLiteral("velna-last.exe"), &problem),
+            folder + QStringLiteral("/velna-last.exe"));
 
   for (const QString& refused : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../x.exe"),
                                  QStringLiteral("/etc/x"), QStringLiteral("a/b.exe"), QStringLiteral("..\\x.exe"),

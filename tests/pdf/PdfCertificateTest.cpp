@@ -209,12 +209,13 @@ TEST_F(CertificateTest, RealReadersAcceptItAndGiveTheTextsBack) {
   pdftest::TempFile Pdf("velnara.pdf");
   Pdf.Write(File);
 
-  const pdftest::CommandResult Check = pdftest::RunCommand("qpdf --check '" + Pdf.Path().string() + "'");
+  const pdftest::CommandResult Check = pdftest::RunCommand("qpdf --check '" + pdftest::HostPath(Pdf.Path()) + "'");
   EXPECT_EQ(Check.ExitCode, 0) << Check.Output;
   EXPECT_NE(Check.Output.find("No syntax or stream encoding errors found"), std::string::npos) << Check.Output;
   EXPECT_EQ(Check.Output.find("WARNING"), std::string::npos) << Check.Output;
 
-  const pdftest::CommandResult Text = pdftest::RunCommand("pdftotext -enc UTF-8 '" + Pdf.Path().string() + "' -");
+  const pdftest::CommandResult Text =
+      pdftest::RunCommand("pdftotext -enc UTF-8 '" + pdftest::HostPath(Pdf.Path()) + "' -");
   ASSERT_EQ(Text.ExitCode, 0) << Text.Output;
   for (const char* Expected :
        {"Attestation de droits Régime Obligatoire", "Assuré social :", "DUPONT Jérôme",

@@ -215,7 +215,7 @@ TEST(PdfDoc, WrappersWriteWhatTheyHold) {
   // A real reader agrees that the whole is well formed.
   pdftest::TempFile Pdf("wrappers.pdf");
   Pdf.Write(File);
-  const pdftest::CommandResult Check = pdftest::RunCommand("qpdf --check '" + Pdf.Path().string() + "'");
+  const pdftest::CommandResult Check = pdftest::RunCommand("qpdf --check '" + pdftest::HostPath(Pdf.Path()) + "'");
   EXPECT_EQ(Check.ExitCode, 0) << Check.Output;
   EXPECT_EQ(Check.Output.find("WARNING"), std::string::npos) << Check.Output;
 }

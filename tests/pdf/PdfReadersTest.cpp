@@ -71,7 +71,7 @@ class ReadersTest : public ::testing::TestWithParam<ReaderCase> {
           << Program << " is needed (Debian packages qpdf, poppler-utils, mupdf-tools)";
     Pdf.Write(GetParam().Make());
   }
-  std::string Quoted(const std::filesystem::path& APath) const { return "'" + APath.string() + "'"; }
+  std::string Quoted(const std::filesystem::path& APath) const { return "'" + pdftest::HostPath(APath) + "'"; }
 
   pdftest::TempFile Pdf{"page.pdf"};
 };

@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+#include "HostTools.h"
+
 namespace pdftest {
 
 std::string MakeJpeg(JpegKind AKind, int AWidth, int AHeight) {
@@ -75,16 +77,11 @@ void TempFile::Write(const std::string& ABytes) const {
 }
 
 CommandResult RunCommand(const std::string& ACommandLine) {
-  CommandResult Result;
-  FILE* Pipe = popen((ACommandLine + " 2>&1").c_str(), "r");
-  if (!Pipe) return Result;
-  char Buffer[4096];
-  size_t Count;
-  while ((Count = fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Result.Output.append(Buffer, Count);
-  const int Status = pclose(Pipe);
-  Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  return Result;
+  const hosttools::Result Result = hosttools::run(ACommandLine);
+  return {Result.exitCode, Result.output};
 }
+
+std::string HostPath(const std::filesystem::path& APath) { return hosttools::hostPath(APath.string()); }
 
 bool HasProgram(const std::string& AName) { return RunCommand("command -v " + AName + " >/dev/null").ExitCode == 0; }
 

@@ -34,8 +34,12 @@ struct CommandResult {
   std::string Output;  // standard output and standard error
 };
 
-// Runs a shell command line and collects what it prints.
+// Runs a shell command line of the machine the tests run on (the Linux side
+// of Wine for the Windows build) and collects what it prints.
 CommandResult RunCommand(const std::string& ACommandLine);
+
+// The file's path as the programs RunCommand starts see it.
+std::string HostPath(const std::filesystem::path& APath);
 
 // True when the program is on the PATH.
 bool HasProgram(const std::string& AName);

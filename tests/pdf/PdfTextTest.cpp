@@ -11,6 +11,7 @@
 #include <cstring>
 #include <locale>
 #include <random>
+#include <stdexcept>
 
 #include "support/CaseName.h"
 
@@ -95,7 +96,13 @@ TEST(FormatReal, IgnoresAFrenchLocale) {
       break;
     }
   if (!French) GTEST_SKIP() << "no French locale on this machine (localedef -i fr_FR -f UTF-8 fr_FR.UTF-8)";
-  const std::locale Previous = std::locale::global(std::locale(French));
+  std::locale Previous;
+  try {
+    Previous = std::locale::global(std::locale(French));
+  } catch (const std::runtime_error&) {
+    // A C++ library with the "C" locale only (MinGW's): the C library's
+    // setting made above is the one number formatting follows.
+  }
   ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
 
   std::string Real;

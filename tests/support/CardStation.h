@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/ini/WindowsIniFile.h"
 #include "platform/xml/LibXmlDocument.h"
 #include "support/TestPlatform.h"
 
@@ -70,7 +69,7 @@ struct CardStation {
   bool written(const TextRun& expected) const;
 
   TestPlatform t;
-  WindowsIniFile ini;
+  SystemIniFile ini;
   Tppal ppal;
 };
 

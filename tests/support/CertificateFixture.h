@@ -9,12 +9,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
 #include <QStringList>
+#include "support/QStringPrinter.h"
 
 #include "support/TestPlatform.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace certtest {
 

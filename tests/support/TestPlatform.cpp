@@ -1,5 +1,7 @@
 #include "support/TestPlatform.h"
 
+#include "platform/SystemPaths.h"
+
 // Out of line, so that the fakes' tables and bodies are compiled once here
 // rather than in every test file.
 RecordingView::~RecordingView() = default;
@@ -39,9 +41,8 @@ TestInstall::TestInstall(const QString& rows) {
   QDir().mkpath(cad() + QStringLiteral("/Trelvo/velna"));
   QDir().mkpath(cad() + QStringLiteral("/santesocial/api_lec"));
   QDir().mkpath(program());
-  for (const char* file : {"libapi_lec.so", "velna.mvi"})
-    QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/") + QLatin1String(file),
-                program() + QLatin1Char('/') + QLatin1String(file));
+  for (const QString& file : {kCardLibraryFile, QStringLiteral("velna.mvi")})
+    QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/") + file, program() + QLatin1Char('/') + file);
   if (!rows.isNull()) writeDatabase(rows);
 }
 

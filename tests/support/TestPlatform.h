@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "SystemAdapterTypes.h"
 #include "app/Platform.h"
 #include "app/StyledText.h"
 #include "app/Tppal.h"
@@ -31,9 +32,8 @@
 #include "platform/WmiSource.h"
 #include "platform/card/ApiLecLibrary.h"
 #include "platform/db/SqlCipherDatabase.h"
-#include "platform/files/LinuxFiles.h"
-#include "platform/ini/WindowsIniFile.h"
 #include "platform/xml/LibXmlDocument.h"
+#include "support/QStringPrinter.h"
 
 class RecordingView : public View {
  public:
@@ -200,7 +200,7 @@ struct TestInstall {
 
 struct Demo {};
 
-// Everything a Tppal needs: the real Linux adapters on a test installation,
+// Everything a Tppal needs: the real adapters of the system on a test installation,
 // with a recording view and fakes for the clock, the machine and the shell.
 struct TestPlatform {
   // An installation whose database holds these rows (by default, an update
@@ -213,11 +213,11 @@ struct TestPlatform {
   RecordingView view;
   FixedClock clock;
   FakeWmi wmi;
-  LinuxFiles files;
+  SystemFiles files;
   RecordingShell shell;
   FixedFolders folders{install.cad(), install.program(), install.apilec() + QStringLiteral("api_lec.ini")};
   SqlCipherDatabase db;
-  WindowsIniFile ini;
+  SystemIniFile ini;
   ScriptedHttp http;
   ScriptedDownloader downloader;
   ApiLecLibrary card;

@@ -2,13 +2,14 @@
 
 #include <QFile>
 
+#include "SystemAdapterTypes.h"
 #include "platform/db/SqlCipherDatabase.h"
 
 ToolResult runTool(const QString& tool, const QStringList& args) {
   QProcess p;
-  p.start(QStringLiteral(VELNARA_BIN_DIR "/") + tool, args);
+  p.start(QStringLiteral(VELNARA_BIN_DIR "/") + programFile(tool), args);
   p.waitForFinished(120000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  return {p.exitCode(), programOutput(p.readAllStandardOutput()), programOutput(p.readAllStandardError())};
 }
 
 ToolResult setUpDemo(const QString& cad) {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "SystemAdapterTypes.h"
 #include "support/ToolSupport.h"
 
 namespace {
@@ -23,9 +24,9 @@ Result runner(QStringList args) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(VELNARA_BIN_DIR "/velnara-run"), args);
+  p.start(QStringLiteral(VELNARA_BIN_DIR "/") + programFile(QStringLiteral("velnara-run")), args);
   p.waitForFinished(120000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  return {p.exitCode(), programOutput(p.readAllStandardOutput()), programOutput(p.readAllStandardError())};
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
+#include "SystemAdapterTypes.h"
+#include "platform/SystemPaths.h"
 #include "platform/db/SqlCipherDatabase.h"
 #include "support/ToolSupport.h"
 
@@ -45,7 +45,7 @@ TEST(Setup, DemoInstallationHasDatabaseSettingsAndScenario) {
   for (const QString& path : {db, ini, cad.filePath(QStringLiteral("santesocial/api_lec/simulation.ini")),
                               cad.filePath(QStringLiteral("santesocial/api_lec/carte.xml"))}) {
     EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("created ") + path)) << r.out.toStdString();
+    EXPECT_TRUE(QDir::fromNativeSeparators(r.out).contains(QStringLiteral("created ") + path)) << r.out.toStdString();
   }
   EXPECT_EQ(fileBytes(ini), QByteArray("[Lecteur]\r\nRessource_Vitale=Generic Usb Smart Card Reader 0\r\n"));
 
@@ -67,7 +67,7 @@ TEST(Setup, DemoInstallationHasDatabaseSettingsAndScenario) {
   const QString bin = QStringLiteral(VELNARA_BIN_DIR);
   // The card library is checked for presence only: its vendor updates it.
   EXPECT_EQ(rows, QStringList({QStringLiteral("velna.mvi|N/A|%1").arg(QFileInfo(bin + "/velna.mvi").size()),
-                               QStringLiteral("libapi_lec.so|N/A|0"), QStringLiteral("api_lec.ini|apilec|0")}));
+                               kCardLibraryFile + QStringLiteral("|N/A|0"), QStringLiteral("api_lec.ini|apilec|0")}));
   for (const char* code : {"61441", "61442"}) {
     database.setSql(QStringLiteral("SELECT bloquant FROM erreur WHERE id=\"%1\"").arg(QLatin1String(code)));
     database.open();
@@ -86,7 +86,7 @@ TEST(Setup, KeepsWhatExistsAndNeverReplacesTheSettingsFile) {
   // A first installation on a workstation that already has its settings file.
   const ToolResult first = setUpDemo(cad.path());
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-  EXPECT_TRUE(first.out.contains(QStringLiteral("kept ") + ini)) << first.out.toStdString();
+  EXPECT_TRUE(QDir::fromNativeSeparators(first.out).contains(QStringLiteral("kept ") + ini)) << first.out.toStdString();
   EXPECT_EQ(fileBytes(ini), kVendorSettings);
 
   // Run again, the database and the demo files are kept as they are.
@@ -96,7 +96,7 @@ TEST(Setup, KeepsWhatExistsAndNeverReplacesTheSettingsFile) {
   writeBytes(card, "<carte modifiee/>");
   const ToolResult again = setUpDemo(cad.path());
   EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-  EXPECT_TRUE(again.out.contains(QStringLiteral("kept ") + db)) << again.out.toStdString();
+  EXPECT_TRUE(QDir::fromNativeSeparators(again.out).contains(QStringLiteral("kept ") + db)) << again.out.toStdString();
   EXPECT_EQ(storedUpdateDate(db), QStringLiteral("20261201"));
   EXPECT_EQ(fileBytes(card), QByteArray("<carte modifiee/>"));
 
@@ -137,8 +137,8 @@ TEST(Setup, RefreshedSizesFollowTheFilesAndNothingElseChanges) {
   for (database.first(); !database.eof(); database.next())
     rows << database.field(0).value_or(QString()) + QLatin1Char('|') + database.field(1).value_or(QString());
   database.close();
-  EXPECT_EQ(rows, QStringList({QStringLiteral("velna.mvi|%1").arg(newLogo.size()), QStringLiteral("libapi_lec.so|0"),
-                               QStringLiteral("api_lec.ini|0")}));
+  EXPECT_EQ(rows, QStringList({QStringLiteral("velna.mvi|%1").arg(newLogo.size()),
+                               kCardLibraryFile + QStringLiteral("|0"), QStringLiteral("api_lec.ini|0")}));
   EXPECT_EQ(storedUpdateDate(db), QStringLiteral("20261201"));
 
   // A file that is gone is not measured: nothing changes.
@@ -168,16 +168,5 @@ TEST(Setup, DatabaseOpensInTheSqlcipherTool) {
   p.write("PRAGMA key='Hv6Np3Xr8L';\nSELECT nom FROM fichiers ORDER BY id;\n");
   p.closeWriteChannel();
   p.waitForFinished(30000);
-  EXPECT_TRUE(p.readAllStandardOutput().contains("libapi_lec.so"));
-}
-
-// The package makes the data folder set-group-ID for its group: a database
-// laid out there by hand is the group's to write, whatever the umask.
-TEST(Setup, InASharedDataFolderTheDatabaseIsWritableByTheGroup) {
-  QTemporaryDir cad;
-  const QString data = cad.filePath(QStringLiteral("Trelvo/velna"));
-  ASSERT_TRUE(QDir().mkpath(data));
-  ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 02770), 0);
-  ASSERT_EQ(setUpDemo(cad.path()).exitCode, 0);
-  EXPECT_TRUE(QFile::permissions(data + QStringLiteral("/velna.mvd")) & QFileDevice::WriteGroup);
+  EXPECT_TRUE(p.readAllStandardOutput().contains(kCardLibraryFile.toUtf8()));
 }

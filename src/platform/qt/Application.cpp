@@ -15,8 +15,15 @@ namespace {
 // rest of the program, whatever the session's language.
 void loadQtsFrenchTexts(QApplication& app) {
   auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  const QLocale french(QLocale::French, QLocale::France);
+  // Qt's own folder where Qt is installed system-wide (Linux), else the
+  // translations/ folder next to the program, where the Windows
+  // installation puts them.
+  const auto loadFrom = [&](const QString& folder) {
+    return translator->load(french, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
+  };
+  if (loadFrom(QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      loadFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/translations"))) {
     QApplication::installTranslator(translator);
   } else {
     qWarning("Qt's French translations (qtbase_fr.qm) were not found; standard dialogs stay in English");

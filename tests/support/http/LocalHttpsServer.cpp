@@ -3,11 +3,6 @@
 #include <chrono>
 #include <stdexcept>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 LocalHttpsServer::LocalHttpsServer(const TestCertificate& certificate)
     : server_(certificate.certificate.get(), certificate.key.get()) {
   if (!server_.is_valid()) throw std::runtime_error("the test server has no valid TLS set-up");
@@ -35,16 +30,4 @@ void LocalHttpsServer::start() {
 
 std::string LocalHttpsServer::url(const std::string& path, const std::string& host) const {
   return "https://" + host + ":" + std::to_string(port_) + path;
-}
-
-int closedPort() {
-  const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(descriptor);  // bound but never listening: connections are refused
-  return ntohs(address.sin_port);
 }

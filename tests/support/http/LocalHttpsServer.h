@@ -26,5 +26,4 @@ class LocalHttpsServer {
   std::thread thread_;
 };
 
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort();
+#include "support/http/LoopbackSocket.h"  // closedPort()

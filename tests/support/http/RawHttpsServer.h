@@ -6,6 +6,7 @@
 
 #include <openssl/ssl.h>
 
+#include "support/http/LoopbackSocket.h"
 #include "support/http/TestCertificate.h"
 
 // An HTTPS server on 127.0.0.1 that answers every request with the same
@@ -26,11 +27,11 @@ class RawHttpsServer {
 
  private:
   void serve();
-  void answer(int connection);
+  void answer(SocketHandle connection);
 
   std::string answer_;
   SSL_CTX* context_ = nullptr;
-  int listener_ = -1;
+  SocketHandle listener_ = -1;
   int port_ = -1;
   std::atomic<bool> stopping_{false};
   std::atomic<int> requests_{0};

@@ -1,0 +1,238 @@
+; The Windows installer of Velnara: velna-setup-VERSION.exe, also what the
+; update server offers as velna-last.exe.
+;
+;   makensis -DVERSION=1.09 -DVERSION_QUAD=1.9.0.0 -DSTAGE=<folder> -DOUTFILE=<exe> velnara.nsi
+;
+; STAGE holds program\ (the programs, their DLLs and Qt plugins, the logo)
+; and demo\ (the stand-in card library). On the workstation:
+;   Program Files\Trelvo\Velnara     the program, desinstaller.exe
+;   ProgramData\Trelvo\velna         the configuration database, writable by
+;                                    the workstation's users (velnara-setup)
+;   ProgramData\santesocial\api_lec  the card library's folder: api_lec.ini
+;                                    created only when absent
+; Command line: /S silent; /D=FOLDER the program folder; /DEMO=1 or /DEMO=0
+; chooses the demo component (by default it is chosen only when no card
+; library is found on the system's search path).
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include Sections.nsh
+
+!define COMPANY "Trelvo"
+!define PRODUCT "Velnara"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define PRODUCT_KEY "Software\${COMPANY}\${PRODUCT}"
+!define UNINSTALLER "desinstaller.exe"
+; The program's single-instance mutex: an update starts while the program
+; that launched it is still closing.
+!define RUNNING_MUTEX "Velnara"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
+InstallDirRegKey HKLM "${PRODUCT_KEY}" "InstallDir"
+BrandingText "${COMPANY} ${PRODUCT} ${VERSION}"
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${VERSION_QUAD}"
+VIFileVersion "${VERSION_QUAD}"
+
+!define MUI_ICON "${STAGE}\velnara.ico"
+!define MUI_UNICON "${STAGE}\velnara.ico"
+!define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_FINISHPAGE_RUN "$INSTDIR\velnara.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Lancer Velnara"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "French"
+
+VIAddVersionKey /LANG=${LANG_FRENCH} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "CompanyName" "${COMPANY}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "FileDescription" "Installation de ${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "LegalCopyright" "${COMPANY}"
+
+Var CommonData
+Var DatabaseExisted
+Var IniExisted
+
+Section "Velnara" SecProgram
+  SectionIn RO
+  SetOutPath "$INSTDIR"
+  File /r "${STAGE}\program\*.*"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+  WriteRegStr HKLM "${PRODUCT_KEY}" "InstallDir" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\velnara.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  SetShellVarContext all
+  CreateDirectory "$SMPROGRAMS\${PRODUCT}"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\velnara.exe"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\Désinstaller ${PRODUCT}.lnk" "$INSTDIR\${UNINSTALLER}"
+SectionEnd
+
+Section /o "Carte de démonstration (bibliothèque de lecture simulée)" SecDemo
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\demo\api_lec.dll"
+SectionEnd
+
+; The data folders, after the programs: velnara-setup lays out what is
+; missing and keeps what exists (the database, api_lec.ini).
+Section "-Données"
+  SetShellVarContext all
+  StrCpy $CommonData "$APPDATA"
+  StrCpy $DatabaseExisted 0
+  StrCpy $IniExisted 0
+  ${If} ${FileExists} "$CommonData\${COMPANY}\velna\velna.mvd"
+    StrCpy $DatabaseExisted 1
+  ${EndIf}
+  ${If} ${FileExists} "$CommonData\santesocial\api_lec\api_lec.ini"
+    StrCpy $IniExisted 1
+  ${EndIf}
+
+  ; The uninstaller removes the demo's files only when it was installed; a
+  ; stand-in left from an earlier demo would hide the vendor's library.
+  StrCpy $1 ""
+  ${If} ${SectionIsSelected} ${SecDemo}
+    StrCpy $1 " --demo"
+    WriteRegDWORD HKLM "${PRODUCT_KEY}" "Demo" 1
+  ${Else}
+    ReadRegDWORD $2 HKLM "${PRODUCT_KEY}" "Demo"
+    ${If} $2 == 1
+      Delete "$INSTDIR\api_lec.dll"
+    ${EndIf}
+    WriteRegDWORD HKLM "${PRODUCT_KEY}" "Demo" 0
+  ${EndIf}
+  DetailPrint "Dossier de données : $CommonData\${COMPANY}\velna"
+  nsExec::ExecToLog '"$INSTDIR\velnara-setup.exe" --common-data "$CommonData" --program-dir "$INSTDIR"$1'
+  Pop $0
+  ${If} $0 != 0
+    DetailPrint "velnara-setup : code $0"
+    MessageBox MB_OK|MB_ICONSTOP "Le dossier de données de ${PRODUCT} n'a pas pu être préparé (code $0).$\r$\nLe détail de l'installation indique la cause." /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+  ; A kept database records the sizes of the files just installed.
+  ${If} $DatabaseExisted == 1
+    nsExec::ExecToLog '"$INSTDIR\velnara-setup.exe" --common-data "$CommonData" --program-dir "$INSTDIR" --refresh-sizes'
+    Pop $0
+    ${If} $0 != 0
+      DetailPrint "velnara-setup --refresh-sizes : code $0"
+      MessageBox MB_OK|MB_ICONEXCLAMATION "Les tailles des fichiers de ${PRODUCT} n'ont pas pu être enregistrées (code $0)." /SD IDOK
+    ${EndIf}
+  ${EndIf}
+
+  ; The workstation's users (S-1-5-32-545) write the database, the
+  ; certificate and the downloaded update in the data folder, and the reader
+  ; page writes api_lec.ini when this installer created it.
+  nsExec::ExecToLog 'icacls "$CommonData\${COMPANY}\velna" /grant *S-1-5-32-545:(OI)(CI)M /T /C /Q'
+  Pop $0
+  ${If} $0 != 0
+    DetailPrint "Droits des utilisateurs sur le dossier de données non accordés (icacls : $0)"
+  ${EndIf}
+  ${If} $IniExisted == 0
+    nsExec::ExecToLog 'icacls "$CommonData\santesocial\api_lec\api_lec.ini" /grant *S-1-5-32-545:M /C /Q'
+    Pop $0
+  ${EndIf}
+SectionEnd
+
+; Waits up to 30 s for a running Velnara to close (the program closes itself
+; after starting its update), then asks.
+Function WaitForProgramToClose
+  StrCpy $R9 0
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .R8'
+    ${If} $R8 = 0
+      Return
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p R8)'
+    IntOp $R9 $R9 + 1
+    ${If} $R9 >= 60
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} est ouvert.$\r$\nFermez-le, puis cliquez sur Réessayer." /SD IDCANCEL IDRETRY retry
+      SetErrorLevel 3
+      Quit
+      retry:
+      StrCpy $R9 0
+    ${EndIf}
+    Sleep 500
+  ${Loop}
+FunctionEnd
+
+Function .onInit
+  SetRegView 64
+  ; The demo is chosen by /DEMO=, else kept when installed before, else
+  ; offered only where no card library is installed: the stand-in next to
+  ; the program would take the place of the vendor's.
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/DEMO=" $R1
+  ${IfNot} ${Errors}
+    ${If} $R1 == 1
+      !insertmacro SelectSection ${SecDemo}
+    ${EndIf}
+  ${Else}
+    ReadRegDWORD $R2 HKLM "${PRODUCT_KEY}" "Demo"
+    SearchPath $R3 "api_lec.dll"
+    ${If} $R2 == 1
+    ${OrIf} $R3 == ""
+      !insertmacro SelectSection ${SecDemo}
+    ${EndIf}
+  ${EndIf}
+  Call WaitForProgramToClose
+FunctionEnd
+
+Section "Uninstall"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\Désinstaller ${PRODUCT}.lnk"
+  RMDir "$SMPROGRAMS\${PRODUCT}"
+
+  ; The demo's scenario and card, when this program put them there; the
+  ; card library's folder and api_lec.ini belong to its vendor and stay.
+  ReadRegDWORD $0 HKLM "${PRODUCT_KEY}" "Demo"
+  ${If} $0 == 1
+    Delete "$APPDATA\santesocial\api_lec\simulation.ini"
+    Delete "$APPDATA\santesocial\api_lec\carte.xml"
+    Delete "$APPDATA\santesocial\api_lec\journal.log"
+    Delete "$INSTDIR\api_lec.dll"
+  ${EndIf}
+
+  ; The files this installer put there, by name (the folder may have been
+  ; chosen by hand and hold other things); the data folder (database,
+  ; certificates) stays.
+  !include "${STAGE}\uninstall-files.nsh"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+  RMDir "$INSTDIR\.."
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey HKLM "${PRODUCT_KEY}"
+  DeleteRegKey /ifempty HKLM "Software\${COMPANY}"
+SectionEnd
+
+Function un.onInit
+  SetRegView 64
+FunctionEnd
