@@ -21,8 +21,12 @@ class XServer {
                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray out;
     QDeadlineTimer deadline(kPatienceMs);
-    while (!out.contains('\n') && !deadline.hasExpired() && server_.waitForReadyRead(200))
+    // A busy machine may take longer than one wait to start the server: wait
+    // until it says its display, ends, or the patience is spent.
+    while (!out.contains('\n') && !deadline.hasExpired() && server_.state() != QProcess::NotRunning) {
+      server_.waitForReadyRead(200);
       out += server_.readAllStandardOutput();
+    }
     if (out.contains('\n')) display_ = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
   }
   ~XServer() {
