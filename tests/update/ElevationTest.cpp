@@ -150,6 +150,10 @@ TEST_F(ElevationTest, OnlyPkexecsRefusalIsALaunchFailure) {
     if (pkexec.record().startsWith(QStringLiteral("euid=65534")))
       GTEST_SKIP() << "setuid programs do not run setuid here (a nosuid mount?)";
     EXPECT_EQ(err.contains(kElevationErrorBox), c.launchError) << c.what << ": " << err.toStdString();
-    EXPECT_EQ(QFileInfo::exists(installer.mark("started")), !c.refuses) << c.what;
+    // The program returns once pkexec has become the installer, which may not
+    // have written its mark yet; a refused one never starts at all.
+    const bool started =
+        c.refuses ? QFileInfo::exists(installer.mark("started")) : waitForFile(installer.mark("started"), 30s);
+    EXPECT_EQ(started, !c.refuses) << c.what;
   }
 }
