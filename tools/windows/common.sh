@@ -25,6 +25,9 @@ toolchain_file=$root/cmake/windows/mingw-w64-x86_64.cmake
 export CCACHE_DIR=$cache/ccache
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-6G}
+# On a miss the compiler's own dependency file (-MD) is used: the build runs
+# no extra preprocessor pass, which a cold cache pays on every file.
+export CCACHE_DEPEND=1
 export VELNARA_WINDOWS_CACHE=$cache
 
 say() { printf 'windows: %s\n' "$*" >&2; }
