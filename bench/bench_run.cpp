@@ -27,11 +27,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/SystemPlatform.h"
+#include "app/DataFolders.h"
 #include "app/Tppal.h"
-#include "config/Installation.h"
 #include "platform/Shell.h"
 #include "platform/View.h"
+#include "platform/db/SqlCipherDatabase.h"
+#include "product/Product.h"
+#include "programs/SystemPlatform.h"
+#include "programs/velnara-setup/Installation.h"
 
 namespace {
 
@@ -106,6 +109,13 @@ class DemoWorkstation {
                        programDir + QLatin1Char('/') + file))
         throw std::runtime_error("cannot copy " + file.toStdString() + " next to the program");
     install({commonData, programDir, /*demo=*/true, /*force=*/false});
+    // The workstation checked for an update today: no run asks again.
+    SqlCipherDatabase db;
+    db.connect(configurationDatabase(commonData), product::kDatabasePassword);
+    db.setSql(QStringLiteral("UPDATE configuration SET valeur = '%1' WHERE id = 'date_maj'")
+                  .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    db.execSql();
+    db.disconnect();
 
     PlatformOptions options;
     options.commonData = commonData;
@@ -116,7 +126,6 @@ class DemoWorkstation {
     ppal_ = std::make_unique<Tppal>(platform_->services());
     ppal_->FormCreate();
     if (ppal_->terminateRequested()) throw std::runtime_error("start-up failed: " + view_.lastBox.toStdString());
-    ppal_->appli_maj_date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
   }
 
   Tppal& ppal() { return *ppal_; }
@@ -155,7 +164,7 @@ void BM_WholeRun(benchmark::State& state) {
 void BM_FirstRunOfTheSession(benchmark::State& state) {
   DemoWorkstation& demo = workstation();
   for (auto _ : state) {
-    demo.ppal().appli_reader_lec = QStringLiteral("N/A");
+    demo.ppal().forgetReader();
     demo.ppal().action_vitale2Click();
   }
   if (const std::string fault = demo.runFault(); !fault.empty()) state.SkipWithError(fault.c_str());
@@ -173,7 +182,7 @@ void BM_CertificateGeneration(benchmark::State& state) {
   Tppal& ppal = demo.ppal();
   for (auto _ : state) {
     ppal.creation_pdf();
-    if (ppal.appli_check_continue != 0) {
+    if (ppal.runFlags().appli_check_continue != 0) {
       state.SkipWithError("the certificate could not be written");
       break;
     }

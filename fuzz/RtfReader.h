@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/ini/Windows1252.h"
+#include "platform/CodePage1252.h"
 
 class RtfReader {
  public:

@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/CardLibrary.h"
-#include "platform/ini/Windows1252.h"
+#include "platform/CodePage1252.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -77,13 +77,15 @@ QString expectedLabel(int16_t table, const QString& code) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FakeWmi wmi;
   static ScriptedDownloader downloader;
-  RecordingView view;
+  static const SystemAdapters system = makeSystemAdapters();
+  MemoryView view;
   RawCardLibrary card(data, size);
   Platform platform;
   platform.view = &view;
   platform.card = &card;
   platform.wmi = &wmi;
   platform.downloader = &downloader;
+  platform.codePage = system.codePage.get();
   platform.newXmlDocument = [] { return std::make_unique<LibXmlDocument>(); };
   Tppal ppal(platform);
 
@@ -96,11 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Every beneficiary of the list has its row, the first one the scheme
   // slots and the labels of its codes.
-  FUZZ_REQUIRE(ppal.appli_xml_cnt2 >= 1);
-  FUZZ_REQUIRE(ppal.appli_xml_cnt1 == ppal.appli_xml_cnt2);
-  FUZZ_REQUIRE(ppal.appli_xml_ext.size() == size_t(ppal.appli_xml_cnt2));
-  for (size_t i = 1; i < ppal.appli_xml_ext.size(); ++i) FUZZ_REQUIRE(ppal.appli_xml_ext[i].size() == 6);
-  const std::vector<QString>& first = ppal.appli_xml_ext[0];
+  FUZZ_REQUIRE(ppal.cardData().appli_xml_cnt2 >= 1);
+  FUZZ_REQUIRE(ppal.cardData().appli_xml_cnt1 == ppal.cardData().appli_xml_cnt2);
+  FUZZ_REQUIRE(ppal.cardData().appli_xml_ext.size() == size_t(ppal.cardData().appli_xml_cnt2));
+  for (size_t i = 1; i < ppal.cardData().appli_xml_ext.size(); ++i)
+    FUZZ_REQUIRE(ppal.cardData().appli_xml_ext[i].size() == 6);
+  const std::vector<QString>& first = ppal.cardData().appli_xml_ext[0];
   FUZZ_REQUIRE(first.size() == 60);
   FUZZ_REQUIRE(first[51] == expectedLabel(1, first[6]));
   FUZZ_REQUIRE(first[52] == expectedLabel(2, first[6] + first[7] + first[8]));

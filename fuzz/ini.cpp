@@ -6,8 +6,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "FuzzSupport.h"
+#include "platform/CodePage1252.h"
 #include "platform/ini/IniText.h"
-#include "platform/ini/Windows1252.h"
 
 namespace {
 

@@ -25,8 +25,8 @@ void Tppal::About_box() {
       {QStringLiteral("Téléphone : 04 72 00 00 00\r\n"), fsNone},
       {QStringLiteral("Courriel : support@trelvo.fr\r\n"), fsNone},
       {QStringLiteral("\r\nInformations de l'application\r\n"), fsBold | fsUnderline},
-      {QStringLiteral("Version : ") + appli_version + QStringLiteral("\r\n"), fsNone},
-      {QStringLiteral("Version APILEC : ") + appli_apilec_version + QStringLiteral("\r\n"), fsNone},
+      {QStringLiteral("Version : ") + identity_.appli_version + QStringLiteral("\r\n"), fsNone},
+      {QStringLiteral("Version APILEC : ") + identity_.appli_apilec_version + QStringLiteral("\r\n"), fsNone},
       {QStringLiteral("Homologué par le GIE Vitale Sesame\r\n"), fsNone},
       {QStringLiteral("\r\nCrédits\r\n"), fsBold | fsUnderline},
       {QStringLiteral("Images provenant de la bibliothèque graphique Trelvo\r\n"), fsNone},
@@ -38,6 +38,6 @@ void Tppal::About_box() {
   for (const auto& line : lines) AddAboutText(line.text, line.style, colors::black);
 }
 
-void Tppal::lbl_link3Click() { p.shell->open(appli_url_logiciel); }
+void Tppal::lbl_link3Click() { p.shell->open(identity_.appli_url_logiciel); }
 
 void Tppal::lbl_link2Click() { p.shell->open(kRemoteSupportUrl); }

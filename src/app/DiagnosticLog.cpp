@@ -7,6 +7,7 @@
 #include "app/RtfWriter.h"
 #include "app/Tppal.h"
 #include "platform/Clock.h"
+#include "product/Product.h"
 #include "sysinfo/BiosInfo.h"
 #include "sysinfo/OperatingSystemInfo.h"
 #include "sysinfo/ProcessorInfo.h"
@@ -37,15 +38,15 @@ void Tppal::debug_mode() {
   view.clearRichText(View::RichBox::debug_texte);
   HeaderWriter h{*this};
 
-  AddDebugText(QStringLiteral("Diagnostic pour ") + appli_nom + QStringLiteral("\r\n\r\n"), fsBold | fsUnderline,
-               colors::blue);
+  AddDebugText(QStringLiteral("Diagnostic pour ") + identity_.appli_nom + QStringLiteral("\r\n\r\n"),
+               fsBold | fsUnderline, colors::blue);
   AddDebugText(QStringLiteral("Informations Générales\r\n"), fsBold | fsUnderline, colors::black);
   h.label(QStringLiteral("Heure et Date : "));
   h.value(p.clock->now().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
   h.label(QStringLiteral("Version Logiciel : "));
-  h.value(appli_version);
+  h.value(identity_.appli_version);
   h.label(QStringLiteral("Version APILEC : "));
-  h.value(appli_apilec_version);
+  h.value(identity_.appli_apilec_version);
 
   h.label(QStringLiteral("Version Windows : "));
   os_info->SetActive(true);
@@ -79,8 +80,9 @@ void Tppal::tab_debugShow() { view.scrollLogToEnd(); }
 void Tppal::btn_sauve_fichierClick() {
   guarded([this] {
     const auto chosen = view.askSaveFileName(
-        QStringLiteral("Sauvegarde du diagnostique Velnara"), QStringLiteral("Fichier RTF"), QStringLiteral("*.rtf"),
-        QStringLiteral("rtf"), save_dialog_file.value_or(QStringLiteral("diag-Velnara.rtf")));
+        QStringLiteral("Sauvegarde du diagnostique ") + product::kName, QStringLiteral("Fichier RTF"),
+        QStringLiteral("*.rtf"), QStringLiteral("rtf"),
+        save_dialog_file.value_or(QStringLiteral("diag-") + product::kName + QStringLiteral(".rtf")));
     if (!chosen) return;
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".rtf");

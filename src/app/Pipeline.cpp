@@ -14,8 +14,7 @@ constexpr View::StepRow kRows[] = {
 }  // namespace
 
 void Tppal::raz_etat() {
-  appli_check_continue = 0;
-  appli_check_continue2 = 0;
+  run_ = RunFlags{};
   setLabel(View::Label::label_suivi, kWaiting, colors::black);
   setLabel(View::Label::label_suivi2, kWaiting, colors::black);
   view.setLabelText(View::Label::label_update2, QStringLiteral("Contrôle en cours..."));
@@ -61,25 +60,27 @@ void Tppal::action_vitale2Click() {
         pump();
       }
 
-      if (appli_check_continue == 0) showPage(View::Page::tab_pdf);
+      if (run_.appli_check_continue == 0) showPage(View::Page::tab_pdf);
     });
   });
 }
 
+void Tppal::failRun() { run_.appli_check_continue = 1; }
+
 bool Tppal::runStep(const StepDef& step, const std::function<void()>& work) {
   setStepIcon(step.row, View::Icon::etat_en_cours);
-  if (appli_check_continue2 == 0) {
+  if (run_.appli_check_continue2 == 0) {
     AddDebugText(step.subHeading, fsBold | fsUnderline, colors::black);
     view.setLabelText(View::Label::label_suivi, step.runningText);
   }
   if (step.pumpBeforeWork) pump();
-  if (appli_check_continue == 0) {
+  if (run_.appli_check_continue == 0) {
     if (step.givesWay && step.givesWay()) return false;
     work();
   }
-  if (appli_check_continue == 1) {
-    if (appli_check_continue2 == 0) {
-      appli_check_continue2 = 1;
+  if (run_.appli_check_continue == 1) {
+    if (run_.appli_check_continue2 == 0) {
+      run_.appli_check_continue2 = 1;
       setLabel(View::Label::label_suivi, step.failureText, colors::maroon);
       setLabel(View::Label::label_suivi2, kAdvice, colors::maroon);
       if (step.onFirstFailure) step.onFirstFailure();

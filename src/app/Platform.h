@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "product/Product.h"
+
 class View;
 class CardLibrary;
 class ConfigDatabase;
@@ -17,6 +19,7 @@ class WmiSource;
 class Files;
 class Clock;
 class Folders;
+class CodePage;
 
 // The platform services the application object works through. Whoever
 // builds a Tppal owns them and keeps them alive as long as it.
@@ -33,7 +36,11 @@ struct Platform {
   Files* files = nullptr;
   Clock* clock = nullptr;
   Folders* folders = nullptr;
+  CodePage* codePage = nullptr;  // the card library's texts
   // Deployment data: the product web site's update page and home page.
   QString updateUrl;
   QString siteUrl;
+  // The program's version: the build's own; a test gives another to show
+  // that it is the one the program uses.
+  QString version = product::kVersion;
 };

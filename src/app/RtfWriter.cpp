@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ini/Windows1252.h"
+#include "platform/CodePage1252.h"
 
 namespace {
 

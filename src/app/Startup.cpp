@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/SystemPaths.h"
+#include "product/Product.h"
 
 namespace {
 // Paths inside the program keep the platform's separator; folder texts that
@@ -16,41 +17,43 @@ const QString sep = QString(kPathSeparator);
 }  // namespace
 
 void Tppal::FormCreate() {
-  appli_nom = QStringLiteral("Velnara");
-  appli_logiciel = kSoftwareName;
-  appli_societe = kCompanyName;
-  appli_version = QStringLiteral("1.09");
+  AppIdentity& id = identity_;
+  id.appli_nom = product::kName;
+  id.appli_logiciel = product::kSoftware;
+  id.appli_societe = product::kCompany;
+  id.appli_version = p.version;
 
-  appli_ini_file = p.folders->apiLecIniFile();
+  id.appli_ini_file = p.folders->apiLecIniFile();
 
-  appli_dossier_commun = programDataFolder(p.folders->commonAppData());
-  appli_dossier_apilec = cardLibraryFolder(p.folders->commonAppData()) + sep;
+  id.appli_dossier_commun = programDataFolder(p.folders->commonAppData());
+  id.appli_dossier_apilec = cardLibraryFolder(p.folders->commonAppData()) + sep;
   // The card library takes single-byte text; on this platform that is UTF-8
   // for file names.
-  appli_dossier_apilec_force = QFile::encodeName(appli_dossier_apilec);
+  id.appli_dossier_apilec_force = QFile::encodeName(id.appli_dossier_apilec);
 
   raz_tab();
-  appli_reader_lec = QStringLiteral("N/A");
+  forgetReader();
 
-  appli_url_update = p.updateUrl.isEmpty() ? QStringLiteral(VELNARA_UPDATE_URL) : p.updateUrl;
-  appli_url_logiciel = p.siteUrl.isEmpty() ? QStringLiteral(VELNARA_SITE_URL) : p.siteUrl;
+  id.appli_url_update = p.updateUrl.isEmpty() ? product::kUpdateUrl : p.updateUrl;
+  id.appli_url_logiciel = p.siteUrl.isEmpty() ? product::kSiteUrl : p.siteUrl;
 
   raz_etat();
 
-  appli_apilec_version = p.files->fileVersion(p.folders->executableDir() + sep + kCardLibraryFile);
+  id.appli_apilec_version = p.files->fileVersion(p.folders->executableDir() + sep + kCardLibraryFile);
   view.setStatusText(statusBarText());
 
   About_box();
   Creationfiche();
 
-  p.downloader->setLocalFolder(appli_dossier_commun);
-  appli_maj_name = appli_dossier_commun + sep + appli_logiciel + QStringLiteral("-last.exe");
+  p.downloader->setLocalFolder(id.appli_dossier_commun);
+  id.appli_maj_name = id.appli_dossier_commun + sep + id.appli_logiciel + QStringLiteral("-last.exe");
   // The download writes the installer that update_admin starts, and nothing else.
-  p.downloader->setFileName(QFileInfo(appli_maj_name).fileName());
+  p.downloader->setFileName(QFileInfo(id.appli_maj_name).fileName());
 }
 
 QString Tppal::statusBarText() const {
-  return QStringLiteral("Version ") + appli_version + QStringLiteral(" (") + appli_apilec_version + QStringLiteral(")");
+  return QStringLiteral("Version ") + identity_.appli_version + QStringLiteral(" (") + identity_.appli_apilec_version +
+         QStringLiteral(")");
 }
 
 void Tppal::raz_tab() {

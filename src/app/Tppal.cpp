@@ -6,6 +6,7 @@
 
 #include "platform/ConfigDatabase.h"
 #include "platform/Downloader.h"
+#include "product/Product.h"
 #include "sysinfo/BiosInfo.h"
 #include "sysinfo/OperatingSystemInfo.h"
 #include "sysinfo/ProcessorInfo.h"
@@ -50,7 +51,7 @@ void Tppal::guarded(const std::function<void()>& handler) {
     message = QStringLiteral("Erreur inconnue");
   }
   last_unhandled_error = message;
-  messageBox(appli_nom.isEmpty() ? QStringLiteral("Velnara") : appli_nom, message, View::MessageIcon::Error);
+  messageBox(identity_.appli_nom.isEmpty() ? product::kName : identity_.appli_nom, message, View::MessageIcon::Error);
 }
 
 void Tppal::messageBox(const QString& caption, const QString& text, View::MessageIcon icon) {

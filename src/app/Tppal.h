@@ -4,27 +4,28 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <QByteArray>
 #include <QString>
 
+#include "app/AppState.h"
 #include "app/Platform.h"
 #include "app/StyledText.h"
-#include "card/api_lec.h"
 #include "platform/Downloader.h"
 #include "platform/View.h"
 
 class TOperatingSystemInfo;
 class TBiosInfo;
 class TProcessorInfo;
-// card reading
 class XmlDocument;
 class XmlNode;
 
 // The application object behind the main window: the application state, the
 // run and its steps, the diagnostic log, and the handlers of the window's
-// events. Each operation is defined in the folder of its subsystem.
+// events. Each operation is defined in the folder of its subsystem, and each
+// group of the state (app/AppState.h) is written by its subsystem's
+// operations only; the rest of the program reads it through the const views
+// below.
 class Tppal : public DownloaderEvents {
  public:
   explicit Tppal(const Platform& platform);
@@ -49,6 +50,9 @@ class Tppal : public DownloaderEvents {
   // ---- run (app/) ----
   void action_vitale2Click();
   void raz_etat();
+  // Marks the run as failed: every later step skips its work. The one way a
+  // step sets the run flag.
+  void failRun();
 
   // ---- diagnostic log (app/) ----
   void AddDebugText(const QString& AText, FontStyles AStyle, Colorref AColor);
@@ -82,9 +86,14 @@ class Tppal : public DownloaderEvents {
   // True when the code is blocking according to the erreur table.
   bool isBlockingCode(uint16_t code);
 
-  // ---- reader page (card/) ----
+  // ---- reader, reader page and dictionary (card/) ----
+  // Forgets the reader found so far ("N/A"): the next run lists the readers.
+  void forgetReader();
   void tab_configShow();
   void btn_gestion_4Click();
+  // Looks the code up in the card library's dictionary table; the label
+  // comes back in app_dico_texte_retour.
+  void lookUpDictionary(int16_t table, const QByteArray& code);
   void dictionnaire_lec();
 
   // ---- certificate (certificate/) ----
@@ -98,7 +107,7 @@ class Tppal : public DownloaderEvents {
   void onError(const QString& error, int errorCode) override;
   void onProcessCompleted() override;
   // True from a download's start until its end handler has run.
-  bool downloadInProgress() const { return download_running; }
+  bool downloadInProgress() const { return update_.download_running; }
 
   // Runs a handler and shows an error it does not handle in the error box
   // captioned with the application title.
@@ -108,49 +117,16 @@ class Tppal : public DownloaderEvents {
   // the start of every guarded handler).
   const std::optional<QString>& lastUnhandledError() const { return last_unhandled_error; }
 
-  // ---- application state ----
-  QString appli_nom, appli_logiciel, appli_societe, appli_version;
-  QString appli_ini_file;
-  QString appli_dossier_commun, appli_dossier_apilec;
-  QByteArray appli_dossier_apilec_force;
-  QString appli_maj_name;
-  QString appli_url_update, appli_url_logiciel;
-  QString appli_reader_lec;
-  QString appli_apilec_version;
+  // ---- the application state, read-only ----
+  const AppIdentity& identity() const { return identity_; }
+  const RunFlags& runFlags() const { return run_; }
+  const CardLibraryState& cardLibrary() const { return library_; }
+  const CardData& cardData() const { return card_; }
+  const UpdateState& updateState() const { return update_; }
 
-  int32_t appli_check_continue = 0;
-  int32_t appli_check_continue2 = 0;
-
-  // reader discovery
-  std::vector<T_infosLecteur> appli_reader_list;
-  int32_t appli_reader_nbre = 0;
-  QString appli_nom_lecteur, appli_nom_lecteur_ini;
-  QByteArray appli_reader_use;
-  int32_t appli_api_return = 0;
-  uint16_t appli_api_error = 0;
-
-  // card session and read
-  uint16_t appli_api_session = 0;
-  const uint16_t* appli_api_char = nullptr;
-  uint16_t appli_api_word2 = 0;
-  uint32_t appli_api_size = 0;
-  int16_t app_dico_table = 0;
-  QByteArray app_dico_code;
-  uint16_t app_dico_texte_taille = 0;
-  int32_t app_dico_retour = 0;
-  uint16_t app_dico_error = 0;
-  QByteArray app_dico_texte_retour;
-
-  // card data
-  std::vector<std::vector<QString>> appli_xml_ext;
-  int32_t appli_xml_cnt1 = 0;
-  int32_t appli_xml_cnt2 = 0;
-  QString carte_numserie;
-
-  // configuration and update
-  int32_t appli_maj_date = 0;
-  QString appli_maj_date_test, appli_maj_date_format;
-  QString appli_update_data;
+  // Card data the card steps could not leave (too few rows for the count, a
+  // row without its slots), for the tests of what the certificate makes of it.
+  void setCardDataForTesting(CardData data) { card_ = std::move(data); }
 
  protected:
   // The work of a step, run under the step contract.
@@ -169,43 +145,17 @@ class Tppal : public DownloaderEvents {
   };
   // Runs one step under the contract; true when the row ended at etat_ok.
   bool runStep(const StepDef& step, const std::function<void()>& work);
+
+ private:
   void setStepIcon(View::StepRow row, View::Icon icon);
   void setLabel(View::Label label, const QString& text, Colorref color);
   void messageBox(const QString& caption, const QString& text, View::MessageIcon icon);
   void requestTerminate();
   void pump();
   QString statusBarText() const;
-
-  // update check and download
-  int32_t todayAsNumber() const;
-  QString downloadUrl() const;
-  void askUpdateServer();
-  void recordUpdateCheckDate();
-  void setToolbarVisible(bool visible, bool withConfig);
-  void showLaunchError();
-  // The download's error box, then the download button and the toolbar back.
-  void offerDownloadAgain(bool withConfig);
-  bool download_failed = false;
-  bool download_running = false;
-  // A run or an on-demand update check is under way: it pumps window
-  // messages, and a click on the card picture or on " Mise à Jour" that
-  // comes through them is ignored rather than started inside it.
-  bool activity_running = false;
   // Runs the handler unless an activity is already under way.
   void asTheOnlyActivity(const std::function<void()>& handler);
 
-  Platform p;
-  View& view;
-  StyledText debug_texte;
-  StyledText about_texte;
-  std::optional<QString> last_unhandled_error;
-  std::optional<QString> save_dialog_file;
-  bool appli_terminate = false;
-  std::unique_ptr<TOperatingSystemInfo> os_info;
-  std::unique_ptr<TBiosInfo> bios_info;
-  std::unique_ptr<TProcessorInfo> processor_info;
-
- private:
   // card reading
   QString firstReaderName() const;
   void listReaders();
@@ -216,8 +166,38 @@ class Tppal : public DownloaderEvents {
   void endCardSession();
   void extractCardData(const QByteArray& xml);
   void extractSchemeData(XmlNode& amo);
-  std::vector<char> appli_api_xml;   // the card data buffer, only during the card data step
-  std::vector<char> app_dico_texte;  // the label buffer of the last dictionary lookup
+
+  // update check and download
+  int32_t todayAsNumber() const;
+  QString downloadUrl() const;
+  void askUpdateServer();
+  void recordUpdateCheckDate();
+  void setToolbarVisible(bool visible, bool withConfig);
+  void showLaunchError();
+  // The download's error box, then the download button and the toolbar back.
+  void offerDownloadAgain(bool withConfig);
+
+  Platform p;
+  View& view;
+
+  AppIdentity identity_;
+  RunFlags run_;
+  CardLibraryState library_;
+  CardData card_;
+  UpdateState update_;
+
+  StyledText debug_texte;
+  StyledText about_texte;
+  std::optional<QString> last_unhandled_error;
+  std::optional<QString> save_dialog_file;
+  bool appli_terminate = false;
+  // A run or an on-demand update check is under way: it pumps window
+  // messages, and a click on the card picture or on " Mise à Jour" that
+  // comes through them is ignored rather than started inside it.
+  bool activity_running = false;
+  std::unique_ptr<TOperatingSystemInfo> os_info;
+  std::unique_ptr<TBiosInfo> bios_info;
+  std::unique_ptr<TProcessorInfo> processor_info;
   // Shared so that an extraction keeps its document alive even if a nested
   // run (started from a pump) replaces it meanwhile.
   std::shared_ptr<XmlDocument> contenu_xml;

@@ -1,7 +1,5 @@
 // Rows 5 to 7 of the run: card session, card access and card data, and the
 // dictionary lookup.
-#include <QScopeGuard>
-
 #include "app/Tppal.h"
 #include "card/AnsiText.h"
 #include "card/StepLog.h"
@@ -25,23 +23,25 @@ void Tppal::check_lecteur() {
 }
 
 void Tppal::openCardSession() {
-  appli_api_session = 0;
-  appli_api_error = 0;
-  appli_api_char = kApplicationName;
+  CardLibraryState& lib = library_;
+  lib.appli_api_session = 0;
+  lib.appli_api_error = 0;
+  lib.appli_api_char = kApplicationName;
   // The session call gives no reader count; the failure line shows this one,
   // which nothing changes.
   const uint16_t readerCount = 0;
-  appli_api_return = p.card->Lec_OuvertureSessionVitale(appli_dossier_apilec_force.constData(), &appli_api_char,
-                                                        &appli_api_session, &appli_api_error);
+  lib.appli_api_return =
+      p.card->Lec_OuvertureSessionVitale(identity_.appli_dossier_apilec_force.constData(), &lib.appli_api_char,
+                                         &lib.appli_api_session, &lib.appli_api_error);
   steplog::reportCall(
-      *this,
-      {.status = appli_api_return,
-       .error = appli_api_error,
-       .detailLine = QStringLiteral("Nombre lecteurs : %1 (session : %2)\r\n").arg(readerCount).arg(appli_api_session),
-       .classifiedCode = uint16_t(appli_api_return),
-       .stage = steplog::Stage::Reader,
-       .failureLines = {QStringLiteral("Lecteur non joignable\r\n")},
-       .successLine = QStringLiteral("Lecteur disponible\r\n")});
+      *this, {.status = lib.appli_api_return,
+              .error = lib.appli_api_error,
+              .detailLine =
+                  QStringLiteral("Nombre lecteurs : %1 (session : %2)\r\n").arg(readerCount).arg(lib.appli_api_session),
+              .classifiedCode = uint16_t(lib.appli_api_return),
+              .stage = steplog::Stage::Reader,
+              .failureLines = {QStringLiteral("Lecteur non joignable\r\n")},
+              .successLine = QStringLiteral("Lecteur disponible\r\n")});
 }
 
 void Tppal::check_vitale() {
@@ -51,19 +51,21 @@ void Tppal::check_vitale() {
 }
 
 void Tppal::accessCard() {
-  appli_api_error = 0;
-  appli_api_word2 = 0;
-  appli_api_return = p.card->Lec_IntroductionMstVitale(appli_api_session, 0, &appli_api_word2, &appli_api_error);
+  CardLibraryState& lib = library_;
+  lib.appli_api_error = 0;
+  uint16_t appli_api_word2 = 0;  // the card state the call writes
+  lib.appli_api_return =
+      p.card->Lec_IntroductionMstVitale(lib.appli_api_session, 0, &appli_api_word2, &lib.appli_api_error);
   // This call tells what went wrong through its error code, not its status.
   steplog::reportCall(
-      *this,
-      {.status = appli_api_return,
-       .error = appli_api_error,
-       .detailLine = QStringLiteral("Etat carte : %1 (session : %2)\r\n").arg(appli_api_word2).arg(appli_api_session),
-       .classifiedCode = appli_api_error,
-       .stage = steplog::Stage::Reading,
-       .failureLines = kCardNotReadable,
-       .successLine = QStringLiteral("La carte est accessible\r\n")});
+      *this, {.status = lib.appli_api_return,
+              .error = lib.appli_api_error,
+              .detailLine =
+                  QStringLiteral("Etat carte : %1 (session : %2)\r\n").arg(appli_api_word2).arg(lib.appli_api_session),
+              .classifiedCode = lib.appli_api_error,
+              .stage = steplog::Stage::Reading,
+              .failureLines = kCardNotReadable,
+              .successLine = QStringLiteral("La carte est accessible\r\n")});
 }
 
 void Tppal::check_donnees() {
@@ -76,18 +78,19 @@ void Tppal::check_donnees() {
 }
 
 void Tppal::readCardData() {
-  appli_api_xml.assign(kCardDataSize, 0);
-  appli_api_size = kCardDataSize;
-  const auto release = qScopeGuard([this] { std::vector<char>().swap(appli_api_xml); });
-
-  appli_api_return =
-      p.card->Lec_LectureVitale(appli_api_session, 0, appli_api_xml.data(), &appli_api_size, &appli_api_error);
+  CardLibraryState& lib = library_;
+  // The card data buffer lives for this step only, released however it ends.
+  std::vector<char> appli_api_xml(kCardDataSize, 0);
+  uint32_t appli_api_size = kCardDataSize;
+  lib.appli_api_return =
+      p.card->Lec_LectureVitale(lib.appli_api_session, 0, appli_api_xml.data(), &appli_api_size, &lib.appli_api_error);
   const bool read = steplog::reportCall(
       *this,
-      {.status = appli_api_return,
-       .error = appli_api_error,
-       .detailLine = QStringLiteral("Taille retour : %1 (session : %2)\r\n").arg(appli_api_size).arg(appli_api_session),
-       .classifiedCode = uint16_t(appli_api_return),
+      {.status = lib.appli_api_return,
+       .error = lib.appli_api_error,
+       .detailLine =
+           QStringLiteral("Taille retour : %1 (session : %2)\r\n").arg(appli_api_size).arg(lib.appli_api_session),
+       .classifiedCode = uint16_t(lib.appli_api_return),
        .stage = steplog::Stage::Reading,
        .failureLines = kCardNotReadable,
        .successLine = QStringLiteral("La données ont été récupérées\r\n")});
@@ -97,18 +100,30 @@ void Tppal::readCardData() {
 }
 
 void Tppal::endCardSession() {
-  appli_api_error = 0;
-  appli_api_return = p.card->Lec_RetraitMhtVitale(appli_api_session, 0, &appli_api_error);
-  appli_api_return = p.card->Lec_FermetureSessionVitale(appli_api_session, &appli_api_error);
+  CardLibraryState& lib = library_;
+  lib.appli_api_error = 0;
+  lib.appli_api_return = p.card->Lec_RetraitMhtVitale(lib.appli_api_session, 0, &lib.appli_api_error);
+  lib.appli_api_return = p.card->Lec_FermetureSessionVitale(lib.appli_api_session, &lib.appli_api_error);
+}
+
+void Tppal::lookUpDictionary(int16_t table, const QByteArray& code) {
+  library_.app_dico_table = table;
+  library_.app_dico_code = code;
+  dictionnaire_lec();
 }
 
 void Tppal::dictionnaire_lec() {
-  app_dico_texte.assign(kLabelSize, 0);
-  app_dico_texte_taille = kLabelSize;
-  app_dico_retour =
-      p.card->Lec_Dictionnaire(appli_dossier_apilec_force.constData(), app_dico_table, app_dico_code.constData(),
-                               kDictionaryZeros, app_dico_texte.data(), &app_dico_texte_taille, &app_dico_error);
-  AddDebugLine(QStringLiteral("Dictionnaire %1: %2(%3)").arg(app_dico_table).arg(app_dico_retour).arg(app_dico_error));
+  CardLibraryState& lib = library_;
+  // The label buffer lives for this lookup only.
+  std::vector<char> app_dico_texte(kLabelSize, 0);
+  uint16_t app_dico_texte_taille = kLabelSize;
+  lib.app_dico_retour = p.card->Lec_Dictionnaire(identity_.appli_dossier_apilec_force.constData(), lib.app_dico_table,
+                                                 lib.app_dico_code.constData(), kDictionaryZeros, app_dico_texte.data(),
+                                                 &app_dico_texte_taille, &lib.app_dico_error);
+  AddDebugLine(QStringLiteral("Dictionnaire %1: %2(%3)")
+                   .arg(lib.app_dico_table)
+                   .arg(lib.app_dico_retour)
+                   .arg(lib.app_dico_error));
   // Whatever the status, the caller gets what the buffer holds.
-  app_dico_texte_retour = bytesUpToNul(app_dico_texte.data(), app_dico_texte.size());
+  lib.app_dico_texte_retour = bytesUpToNul(app_dico_texte.data(), app_dico_texte.size());
 }

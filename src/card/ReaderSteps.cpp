@@ -6,6 +6,7 @@
 #include "card/AnsiText.h"
 #include "card/StepLog.h"
 #include "platform/CardLibrary.h"
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -15,61 +16,68 @@ const QString kReaderNotPlugged = QStringLiteral("Lecteur non branché\r\n");
 const QString kReaderPlugged = QStringLiteral("Lecteur branché : ");
 }  // namespace
 
+void Tppal::forgetReader() { library_.appli_reader_lec = QStringLiteral("N/A"); }
+
 QString Tppal::firstReaderName() const {
   // Asking for it when the listing gave no reader is what ends a listing in
   // "Aucun lecteur trouvé !".
-  if (appli_reader_nbre < 1 || appli_reader_list.empty()) throw std::runtime_error("Aucun lecteur dans la liste");
-  const T_infosLecteur& first = appli_reader_list.front();
-  return ansiTextUpToNul(first.nom_ressource, sizeof first.nom_ressource);
+  const CardLibraryState& lib = library_;
+  if (lib.appli_reader_nbre < 1 || lib.appli_reader_list.empty())
+    throw std::runtime_error("Aucun lecteur dans la liste");
+  const T_infosLecteur& first = lib.appli_reader_list.front();
+  return p.codePage->decode(bytesUpToNul(first.nom_ressource, sizeof first.nom_ressource));
 }
 
 void Tppal::check_Listelecteurs() {
   // Once a listing has given a reader name, later runs skip this row entirely.
-  if (appli_reader_lec != QStringLiteral("N/A")) return;
+  if (library_.appli_reader_lec != QStringLiteral("N/A")) return;
   runStep({View::StepRow::Image_etat3, QStringLiteral("\r\nChoix du lecteur\r\n"),
            QStringLiteral("Connexion au lecteur"), QStringLiteral("Lecteur ne répond pas !")},
           [this] { listReaders(); });
 }
 
 void Tppal::listReaders() {
-  appli_api_error = 0;
+  CardLibraryState& lib = library_;
+  lib.appli_api_error = 0;
   try {
-    const char* folder = appli_dossier_apilec_force.constData();
+    const char* folder = identity_.appli_dossier_apilec_force.constData();
     // The library takes the count it is given as the room in the buffer. A
     // listing that failed after its count grew (a reader plugged in between
     // its two calls) left a buffer smaller than that count.
-    appli_reader_nbre = std::min(appli_reader_nbre, int32_t(appli_reader_list.size()));
+    lib.appli_reader_nbre = std::min(lib.appli_reader_nbre, int32_t(lib.appli_reader_list.size()));
     // The first call only learns the count.
-    appli_api_return = p.card->Lec_ListeLecteurs(folder, appli_reader_list.empty() ? nullptr : appli_reader_list.data(),
-                                                 &appli_reader_nbre, &appli_api_error);
+    lib.appli_api_return =
+        p.card->Lec_ListeLecteurs(folder, lib.appli_reader_list.empty() ? nullptr : lib.appli_reader_list.data(),
+                                  &lib.appli_reader_nbre, &lib.appli_api_error);
     // Value-initialised: the library gets zero-filled records.
-    appli_reader_list =
-        appli_reader_nbre > 0 ? std::vector<T_infosLecteur>(size_t(appli_reader_nbre)) : std::vector<T_infosLecteur>();
-    appli_api_return = p.card->Lec_ListeLecteurs(folder, appli_reader_list.empty() ? nullptr : appli_reader_list.data(),
-                                                 &appli_reader_nbre, &appli_api_error);
+    lib.appli_reader_list = lib.appli_reader_nbre > 0 ? std::vector<T_infosLecteur>(size_t(lib.appli_reader_nbre))
+                                                      : std::vector<T_infosLecteur>();
+    lib.appli_api_return =
+        p.card->Lec_ListeLecteurs(folder, lib.appli_reader_list.empty() ? nullptr : lib.appli_reader_list.data(),
+                                  &lib.appli_reader_nbre, &lib.appli_api_error);
 
-    if (appli_api_return != 0) {
+    if (lib.appli_api_return != 0) {
       steplog::plain(*this, QStringLiteral("Nombre de lecteurs : %1 (erreur : %2 / code : %3)\r\n")
-                                .arg(appli_reader_nbre)
-                                .arg(appli_api_error)
-                                .arg(appli_api_return));
-      if (!steplog::reportBlockingCode(*this, uint16_t(appli_api_return), steplog::Stage::Reader,
+                                .arg(lib.appli_reader_nbre)
+                                .arg(lib.appli_api_error)
+                                .arg(lib.appli_api_return));
+      if (!steplog::reportBlockingCode(*this, uint16_t(lib.appli_api_return), steplog::Stage::Reader,
                                        {kReaderNotPlugged})) {
         steplog::plain(*this, kReaderPlugged);
         steplog::success(*this, firstReaderName() + QStringLiteral("\r\n"));
       }
-    } else if (appli_reader_nbre < 1) {
+    } else if (lib.appli_reader_nbre < 1) {
       steplog::failure(*this, kReaderNotPlugged);
     } else {
-      steplog::plain(*this, QStringLiteral("Nombre de lecteurs : %1\r\n").arg(appli_reader_nbre));
+      steplog::plain(*this, QStringLiteral("Nombre de lecteurs : %1\r\n").arg(lib.appli_reader_nbre));
       steplog::plain(*this, kReaderPlugged);
       steplog::success(*this, firstReaderName() + QStringLiteral("\r\n"));
-      appli_nom_lecteur = firstReaderName();
+      lib.appli_nom_lecteur = firstReaderName();
     }
-    appli_reader_lec = firstReaderName();
+    lib.appli_reader_lec = firstReaderName();
   } catch (...) {
     // Whatever went wrong, the run fails and the next run lists again.
-    appli_check_continue = 1;
+    failRun();
     steplog::failure(*this, QStringLiteral("Aucun lecteur trouvé !\r\n"));
   }
 }
@@ -81,38 +89,40 @@ void Tppal::check_initlecteurs() {
 }
 
 void Tppal::initReaders() {
-  const std::optional<QString> configured = p.ini->readValue(appli_ini_file, kSection, kKey);
+  CardLibraryState& lib = library_;
+  const std::optional<QString> configured = p.ini->readValue(identity_.appli_ini_file, kSection, kKey);
   steplog::plain(*this, QStringLiteral("Lecteur reconnu : ") + firstReaderName() + QStringLiteral("\r\n"));
   steplog::plain(*this, QStringLiteral("Contenu api_lec : "));
   if (configured) {
-    appli_nom_lecteur_ini = *configured;
-    steplog::plain(*this, appli_nom_lecteur_ini + QStringLiteral("\r\n"));
-    if (appli_nom_lecteur_ini == appli_nom_lecteur) {
+    lib.appli_nom_lecteur_ini = *configured;
+    steplog::plain(*this, lib.appli_nom_lecteur_ini + QStringLiteral("\r\n"));
+    if (lib.appli_nom_lecteur_ini == lib.appli_nom_lecteur) {
       steplog::success(*this, QStringLiteral("Les lecteurs sont identiques\r\n"));
     } else {
       steplog::failure(*this, QStringLiteral("Les lecteurs sont différents (peut ne pas être grave)\r\n"));
     }
   } else {
-    appli_nom_lecteur_ini.clear();
+    lib.appli_nom_lecteur_ini.clear();
     steplog::failure(*this, QStringLiteral("Fichier non trouvé à l'emplacement voulu\r\n"));
   }
 
   // Neither a missing file nor a different name stops the run: the library
   // is brought up with whatever the settings file says, even nothing.
-  appli_api_error = 0;
-  appli_reader_use = encodeAnsi(appli_nom_lecteur_ini);
-  appli_api_return = p.card->Lec_InitLecteurs(appli_dossier_apilec_force.constData(), appli_reader_use.constData(),
-                                              appli_reader_use.constData(), &appli_api_error);
-  steplog::reportCall(*this, {.status = appli_api_return,
-                              .error = appli_api_error,
-                              .classifiedCode = uint16_t(appli_api_return),
+  lib.appli_api_error = 0;
+  lib.appli_reader_use = p.codePage->encode(lib.appli_nom_lecteur_ini);
+  lib.appli_api_return =
+      p.card->Lec_InitLecteurs(identity_.appli_dossier_apilec_force.constData(), lib.appli_reader_use.constData(),
+                               lib.appli_reader_use.constData(), &lib.appli_api_error);
+  steplog::reportCall(*this, {.status = lib.appli_api_return,
+                              .error = lib.appli_api_error,
+                              .classifiedCode = uint16_t(lib.appli_api_return),
                               .stage = steplog::Stage::Reader,
                               .failureLines = {QStringLiteral("Lecteur non joignable\r\n")},
                               .successLine = QStringLiteral("Lecteur initialisé\r\n")});
 }
 
 void Tppal::tab_configShow() {
-  const std::optional<QString> configured = p.ini->readValue(appli_ini_file, kSection, kKey);
+  const std::optional<QString> configured = p.ini->readValue(identity_.appli_ini_file, kSection, kKey);
   if (configured) {
     view.setEditText(View::Edit::Edit_gestion_1, *configured);
     view.setEditText(View::Edit::edit_gestion_2, *configured);
@@ -125,9 +135,9 @@ void Tppal::tab_configShow() {
 void Tppal::btn_gestion_4Click() {
   guarded([this] {
     try {
-      p.ini->writeValue(appli_ini_file, kSection, kKey, view.editText(View::Edit::edit_gestion_2));
+      p.ini->writeValue(identity_.appli_ini_file, kSection, kKey, view.editText(View::Edit::edit_gestion_2));
     } catch (const std::exception&) {
-      throw std::runtime_error((QStringLiteral("Impossible d'écrire dans ") + appli_ini_file).toStdString());
+      throw std::runtime_error((QStringLiteral("Impossible d'écrire dans ") + identity_.appli_ini_file).toStdString());
     }
     messageBox(QStringLiteral("Gestion lecteur"),
                QStringLiteral("Le programme doit être arrêter puis relancer pour\r"

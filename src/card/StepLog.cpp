@@ -24,7 +24,7 @@ bool reportBlockingCode(Tppal& ppal, uint16_t code, Stage stage, const QStringLi
       failure(ppal, failureLines[i]);
     }
   }
-  ppal.appli_check_continue = 1;
+  ppal.failRun();
   return true;
 }
 

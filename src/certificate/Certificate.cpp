@@ -16,12 +16,11 @@
 #include "platform/Folders.h"
 #include "platform/Shell.h"
 #include "platform/SystemPaths.h"
+#include "product/Product.h"
 
 namespace {
 
-QString certificatePath(const QString& dataFolder) {
-  return dataFolder + kPathSeparator + QStringLiteral("velnara.pdf");
-}
+QString certificatePath(const QString& dataFolder) { return dataFolder + kPathSeparator + product::kCertificateFile; }
 
 pdf::TPdfDateTime pdfDateOf(const QDateTime& when) {
   const QDate date = when.date();
@@ -31,7 +30,7 @@ pdf::TPdfDateTime pdfDateOf(const QDateTime& when) {
 
 // The whole certificate as file bytes. The document and the logo live only
 // for this call, so they are released whatever fails on the way.
-std::string certificateBytes(const Tppal& ppal, const QString& logoFile, const Clock& clock) {
+std::string certificateBytes(const CardData& card, const QString& logoFile, const Clock& clock) {
   pdf::TPRJpegImage logoHolder;
   pdf::TPdfDoc doc;
   doc.SetClock([&clock] { return pdfDateOf(clock.now()); });
@@ -43,7 +42,7 @@ std::string certificateBytes(const Tppal& ppal, const QString& logoFile, const C
   logoHolder.Picture().LoadFromFile(QFile::encodeName(logoFile).toStdString());
   doc.AddXObject(u"logo_sante", pdf::BuildPdfImage(logoHolder.Picture(), u"Pdf-Jpeg"));
 
-  CertificateLayout layout(ppal, *doc.Canvas(), clock);
+  CertificateLayout layout(card, *doc.Canvas(), clock);
   layout.prepare(logoHolder.Picture().Width(), logoHolder.Picture().Height());
   layout.draw();
 
@@ -64,41 +63,41 @@ void Tppal::check_pdf() {
 void Tppal::creation_pdf() {
   std::unique_ptr<CertificateFile> appli_pdf_file;
   try {
-    appli_pdf_file = std::make_unique<CertificateFile>(certificatePath(appli_dossier_commun));
+    appli_pdf_file = p.files->openCertificateFile(certificatePath(identity_.appli_dossier_commun));
   } catch (const CertificateFileRefused&) {
-    appli_check_continue = 1;
+    failRun();
     AddDebugText(QStringLiteral("le fichier PDF est un lien ou n'est pas un fichier ordinaire, "), fsNone,
                  colors::black);
     AddDebugText(QStringLiteral("génération impossible\r\n"), fsBold, colors::red);
     return;
   } catch (...) {
-    appli_check_continue = 1;
+    failRun();
     AddDebugText(QStringLiteral("le fichier PDF est déjà ouvert, "), fsNone, colors::black);
     AddDebugText(QStringLiteral("génération impossible\r\n"), fsBold, colors::red);
     return;
   }
 
   try {
-    const QString logoFile = p.folders->executableDir() + kPathSeparator + QStringLiteral("velna.mvi");
-    appli_pdf_file->write(certificateBytes(*this, logoFile, *p.clock));
+    const QString logoFile = p.folders->executableDir() + kPathSeparator + product::kLogoFile;
+    appli_pdf_file->write(certificateBytes(card_, logoFile, *p.clock));
     appli_pdf_file->close();
   } catch (...) {
     AddDebugText(QStringLiteral("Impossible d'écrire dans le fichier PDF, "), fsNone, colors::black);
     AddDebugText(QStringLiteral("génération impossible\r\n"), fsBold, colors::red);
-    appli_check_continue = 1;
+    failRun();
   }
   // A failure before close() leaves the closing to the file's destructor.
 }
 
 void Tppal::image_pdfClick() {
   guarded([this] {
-    const QString path = certificatePath(appli_dossier_commun);
+    const QString path = certificatePath(identity_.appli_dossier_commun);
     if (p.files->fileExists(path)) {
       p.shell->open(path);
       return;
     }
     messageBox(QStringLiteral("Erreur ouverture PDF..."),
-               QStringLiteral("Le fichier velnara.pdf est introuvable ! ") + QStringLiteral("\r") +
+               QStringLiteral("Le fichier ") + product::kCertificateFile + QStringLiteral(" est introuvable ! \r") +
                    QStringLiteral("Veuillez relancer la procédure de lecture Carte Vitale"),
                View::MessageIcon::Information);
   });

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/Tppal.h"
+#include "app/AppState.h"
 #include "certificate/CertificateText.h"
 #include "pdf/PdfCanvas.h"
 #include "platform/Clock.h"
@@ -31,8 +31,8 @@ enum Slot {
 };
 }  // namespace
 
-CertificateLayout::CertificateLayout(const Tppal& application, pdf::TPdfCanvas& pageCanvas, const Clock& wallClock)
-    : ppal(application), canvas(pageCanvas), clock(wallClock) {}
+CertificateLayout::CertificateLayout(const CardData& cardData, pdf::TPdfCanvas& pageCanvas, const Clock& wallClock)
+    : card(cardData), canvas(pageCanvas), clock(wallClock) {}
 
 void CertificateLayout::prepare(int logoPixelWidth, int logoPixelHeight) {
   appli_pdf_begin = 20;
@@ -45,7 +45,7 @@ void CertificateLayout::prepare(int logoPixelWidth, int logoPixelHeight) {
 
 void CertificateLayout::draw() {
   // Row 0 is the insured person; without it there is nothing to certify.
-  if (ppal.appli_xml_cnt2 < 1) throw std::runtime_error("no beneficiary in the card data");
+  if (card.appli_xml_cnt2 < 1) throw std::runtime_error("no beneficiary in the card data");
   drawLogo();
   canvas.SetFont(u"Arial", 10);
   drawInsured();
@@ -111,7 +111,7 @@ void CertificateLayout::drawSchemeTable() {
 void CertificateLayout::drawBeneficiaryTable() {
   appli_pdf_more = appli_pdf_more - appli_pdf_br - 42;
   const long double top = appli_pdf_more;
-  const long double bottom = top - 35 - appli_pdf_br * ppal.appli_xml_cnt2;
+  const long double bottom = top - 35 - appli_pdf_br * card.appli_xml_cnt2;
   drawTableFrame(top, bottom, {appli_pdf_begin, appli_pdf_begin + 404, appli_pdf_begin + appli_pdf_size2});
 
   canvas.SetFont(u"Arial", 10);
@@ -128,7 +128,7 @@ void CertificateLayout::drawBeneficiaries() {
   const long double nameX = appli_pdf_begin + 3, numberX = appli_pdf_begin + 294, dateX = appli_pdf_begin + 415,
                     rankX = appli_pdf_begin + 490;
   const long double middleColumn = appli_pdf_begin + 404, right = appli_pdf_begin + appli_pdf_size2;
-  for (appli_pdf_cnt = 1; appli_pdf_cnt <= ppal.appli_xml_cnt2; ++appli_pdf_cnt) {
+  for (appli_pdf_cnt = 1; appli_pdf_cnt <= card.appli_xml_cnt2; ++appli_pdf_cnt) {
     const int row = appli_pdf_cnt - 1;
     const long double y = top - 42 - appli_pdf_br * row;
     drawValue(nameX, y, numberX, fullName(row));
@@ -149,7 +149,7 @@ void CertificateLayout::drawLegalNotice() {
 void CertificateLayout::drawFooter() {
   const long double height = canvas.PageHeight();
   canvas.SetFont(u"Arial-Italic", 6);
-  drawText(15, height - (height - appli_pdf_br), certificate::footer(clock.now(), ppal.carte_numserie));
+  drawText(15, height - (height - appli_pdf_br), certificate::footer(clock.now(), card.carte_numserie));
 }
 
 void CertificateLayout::drawTableFrame(long double top, long double bottom,
@@ -189,7 +189,7 @@ void CertificateLayout::drawValue(long double x, long double y, long double limi
 
 const QString& CertificateLayout::slot(int row, int slot) const {
   // at() turns a row or slot the card data lacks into a failed generation.
-  return ppal.appli_xml_ext.at(size_t(row)).at(size_t(slot));
+  return card.appli_xml_ext.at(size_t(row)).at(size_t(slot));
 }
 
 QString CertificateLayout::fullName(int row) const {

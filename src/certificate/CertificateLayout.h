@@ -5,8 +5,8 @@
 
 #include <QString>
 
+struct CardData;
 class Clock;
-class Tppal;
 namespace pdf {
 class TPdfCanvas;
 }
@@ -17,9 +17,8 @@ class TPdfCanvas;
 // page size read back from the canvas, the left margin and the line step.
 class CertificateLayout {
  public:
-  // The card data comes from the application object; the clock gives the
-  // date printed in the footer.
-  CertificateLayout(const Tppal& application, pdf::TPdfCanvas& pageCanvas, const Clock& wallClock);
+  // The clock gives the date printed in the footer.
+  CertificateLayout(const CardData& cardData, pdf::TPdfCanvas& pageCanvas, const Clock& wallClock);
 
   // Sizes the logo from its pixel size and fixes the margins.
   void prepare(int logoPixelWidth, int logoPixelHeight);
@@ -59,7 +58,7 @@ class CertificateLayout {
   const QString& slot(int row, int slot) const;
   QString fullName(int row) const;
 
-  const Tppal& ppal;
+  const CardData& card;
   pdf::TPdfCanvas& canvas;
   const Clock& clock;
 };

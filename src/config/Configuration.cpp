@@ -2,12 +2,13 @@
 // check, and the classification of card-library codes.
 #include <stdexcept>
 
+#include "app/DataFolders.h"
 #include "app/Tppal.h"
 #include "platform/ConfigDatabase.h"
-#include "platform/SystemPaths.h"
+#include "platform/Folders.h"
+#include "product/Product.h"
 
 namespace {
-const QString kPassword = QStringLiteral("Hv6Np3Xr8L");
 const QString kCaption = QStringLiteral("Erreur au chargement...");
 // The value start-up gives appli_maj_date when no check was ever recorded:
 // below every real date, so the first run checks.
@@ -23,7 +24,7 @@ void Tppal::Creationfiche() {
   view.setButtonVisible(View::Button::btn_update_go, false);
 
   try {
-    p.db->connect(appli_dossier_commun + kPathSeparator + QStringLiteral("velna.mvd"), kPassword);
+    p.db->connect(configurationDatabase(p.folders->commonAppData()), product::kDatabasePassword);
   } catch (const DatabaseAccessDenied& denied) {
     // The installation is sound; this user is not allowed in, and is told
     // whom to ask.
@@ -45,12 +46,12 @@ void Tppal::Creationfiche() {
     p.db->open();
     const std::optional<QString> value = p.db->field(0);
     if (!value) {
-      appli_maj_date = kNeverChecked;
+      update_.appli_maj_date = kNeverChecked;
     } else {
       bool whole = false;
       const int32_t date = value->toInt(&whole, 10);
       if (!whole) throw std::runtime_error("date_maj is not a whole number");
-      appli_maj_date = date;
+      update_.appli_maj_date = date;
     }
     p.db->close();
     p.db->clearSql();

@@ -37,14 +37,14 @@ void Tppal::check_fichiers() {
               if (dossier == QStringLiteral("N/A"))
                 path = p.folders->executableDir() + kPathSeparator + nom;
               else if (dossier == QStringLiteral("apilec"))
-                path = appli_dossier_apilec + nom;
+                path = identity_.appli_dossier_apilec + nom;
               else
                 path = dossier + nom;
               path = QDir::current().absoluteFilePath(path);
 
               if (!p.files->fileExists(path)) {
                 AddDebugText(QStringLiteral("manquant\r\n"), fsBold, colors::red);
-                appli_check_continue = 1;
+                failRun();
               } else if (taille == QStringLiteral("0")) {
                 AddDebugText(QStringLiteral("présent (taille non contrôlée)\r\n"), fsBold, colors::green);
               } else {
@@ -58,7 +58,7 @@ void Tppal::check_fichiers() {
                   AddDebugText(QStringLiteral("taille incorrecte (") + QString::number(size) + QStringLiteral("!=") +
                                    taille + QStringLiteral(")\r\n"),
                                fsBold, colors::red);
-                  appli_check_continue = 1;
+                  failRun();
                 }
               }
               db.next();

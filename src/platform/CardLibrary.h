@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "card/api_lec.h"
+#include "platform/api_lec.h"
 
 // The card-reader library's eight calls, behind an interface so that the
 // steps can be driven by the real (load-time bound) library or by a test.

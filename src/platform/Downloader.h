@@ -3,13 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "product/Product.h"
+
 // What the program transfers with; a new downloader starts with the same.
 namespace download_defaults {
 inline constexpr int kBatchSize = 1096;  // bytes per network read, one progress event each
 inline constexpr int kThreadCount = 2;   // parallel ranged connections
 inline constexpr char kInternetAgent[] = "Mozilla/4.0 (compatible; Morvek)";
 // The largest file accepted, announced or received (the build's setting).
-inline constexpr qint64 kMaxFileBytes = VELNARA_INSTALLER_MAX_BYTES;
+inline constexpr qint64 kMaxFileBytes = product::kInstallerMaxBytes;
 }  // namespace download_defaults
 
 // Progress of a transfer, summed over all its parts.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
+
+#include "platform/CertificateFile.h"
 
 // File-system facts the steps rely on.
 class Files {
@@ -13,4 +17,9 @@ class Files {
   virtual qint32 fileSize(const QString& path) const = 0;
   // The four-part file version stored in a library file, or empty.
   virtual QString fileVersion(const QString& path) const = 0;
+  // Opens or creates the certificate file and takes it over; throws
+  // CertificateFileRefused for a link or anything but a plain file with one
+  // name (left untouched), std::system_error when it cannot be created or is
+  // held by another.
+  virtual std::unique_ptr<CertificateFile> openCertificateFile(const QString& path) const = 0;
 };

@@ -15,8 +15,6 @@ class TWMIBase {
   TWMIBase(const TWMIBase&) = delete;
   TWMIBase& operator=(const TWMIBase&) = delete;
 
-  const QString& Host() const { return host_; }
-  void SetHost(const QString& host) { host_ = host; }
   bool Active() const { return active_; }
   int ObjectsCount() const { return objectsCount_; }
   // 1-based; 0 while no instance is loaded.
@@ -48,7 +46,7 @@ class TWMIBase {
   void deactivate();
 
   WmiSource& source_;
-  QString host_ = QStringLiteral(".");
+  const QString host_ = QStringLiteral(".");  // the local machine
   bool active_ = false;
   int objectsCount_ = 0;
   int objectIndex_ = 0;

@@ -36,11 +36,11 @@ void Tppal::btn_update_goClick() {
     view.setButtonVisible(Button::btn_update_go, false);
     view.setProgressVisible(true);
     try {
-      download_failed = false;
-      download_running = true;
+      update_.download_failed = false;
+      update_.download_running = true;
       p.downloader->start();
     } catch (const std::exception&) {
-      download_running = false;
+      update_.download_running = false;
       // " Gestion" was never hidden: it stays as it is.
       offerDownloadAgain(false);
       return;
@@ -64,7 +64,7 @@ void Tppal::onDataItemProceed(const DownloadState& state) {
 }
 
 void Tppal::onError(const QString&, int) {
-  download_failed = true;
+  update_.download_failed = true;
   offerDownloadAgain(true);
 }
 
@@ -86,21 +86,21 @@ void Tppal::onProcessCompleted() {
     pump();
     // A transfer that failed may have left an old or partial installer
     // behind: it is never started.
-    if (download_failed)
+    if (update_.download_failed)
       showLaunchError();
     else
       update_admin();
     pump();
     setToolbarVisible(true, true);
   });
-  download_running = false;
+  update_.download_running = false;
 }
 
 void Tppal::update_admin() {
   // The downloader writes a plain file; the installer must be runnable.
-  QFile installer(appli_maj_name);
+  QFile installer(identity_.appli_maj_name);
   if (installer.exists()) installer.setPermissions(installer.permissions() | QFileDevice::ExeOwner);
-  if (p.shell->runAsAdministrator(appli_maj_name)) {
+  if (p.shell->runAsAdministrator(identity_.appli_maj_name)) {
     requestTerminate();
   } else {
     showLaunchError();

@@ -53,12 +53,12 @@ TEST(BufferBounds, TextsFillingTheirBufferStopAtItsEnd) {
   s.run();
 
   ASSERT_FALSE(s.ppal.lastUnhandledError()) << s.ppal.lastUnhandledError()->toStdString();
-  EXPECT_EQ(s.ppal.appli_reader_lec, QString(256, u'A'));
-  EXPECT_EQ(s.ppal.appli_nom_lecteur, QString(256, u'A'));
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, QString(256, u'A'));
+  EXPECT_EQ(s.ppal.cardLibrary().appli_nom_lecteur, QString(256, u'A'));
   EXPECT_TRUE(s.log().contains(QStringLiteral("Les lecteurs sont identiques\r\n")));
   EXPECT_EQ(library.initName, QByteArray(256, 'A'));
-  ASSERT_EQ(s.ppal.appli_xml_ext.size(), 1u);
-  EXPECT_EQ(s.ppal.appli_xml_ext[0].at(51), QString(128, u'B'));
-  EXPECT_EQ(s.ppal.appli_xml_ext[0].at(52), QString(128, u'B'));
-  EXPECT_EQ(s.ppal.app_dico_texte_retour, QByteArray(128, 'B'));
+  ASSERT_EQ(s.ppal.cardData().appli_xml_ext.size(), 1u);
+  EXPECT_EQ(s.ppal.cardData().appli_xml_ext[0].at(51), QString(128, u'B'));
+  EXPECT_EQ(s.ppal.cardData().appli_xml_ext[0].at(52), QString(128, u'B'));
+  EXPECT_EQ(s.ppal.cardLibrary().app_dico_texte_retour, QByteArray(128, 'B'));
 }

@@ -52,16 +52,16 @@ TEST(CardRun, GoodCardWithOneBeneficiary) {
   EXPECT_TRUE(s.written(boldGreen(QStringLiteral("Les lecteurs sont identiques\r\nLecteur initialisé\r\n"))));
   for (Row row : {Row::Image_etat3, Row::Image_etat4, Row::Image_etat5}) EXPECT_EQ(s.t.view.icon(row), Icon::etat_ok);
 
-  EXPECT_EQ(s.ppal.appli_reader_lec, kReader);
-  EXPECT_EQ(s.ppal.appli_nom_lecteur, kReader);
-  EXPECT_EQ(s.ppal.appli_nom_lecteur_ini, kReader);
-  EXPECT_EQ(s.ppal.appli_reader_use, kReader.toLatin1());
-  EXPECT_EQ(s.ppal.appli_api_session, 7);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, kReader);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_nom_lecteur, kReader);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_nom_lecteur_ini, kReader);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_use, kReader.toLatin1());
+  EXPECT_EQ(s.ppal.cardLibrary().appli_api_session, 7);
 
-  EXPECT_EQ(s.ppal.carte_numserie, QStringLiteral("0042424242"));
-  EXPECT_EQ(s.ppal.appli_xml_cnt2, 1);
-  EXPECT_EQ(s.ppal.appli_xml_cnt1, 1);
-  ASSERT_EQ(s.ppal.appli_xml_ext.size(), 1u);
+  EXPECT_EQ(s.ppal.cardData().carte_numserie, QStringLiteral("0042424242"));
+  EXPECT_EQ(s.ppal.cardData().appli_xml_cnt2, 1);
+  EXPECT_EQ(s.ppal.cardData().appli_xml_cnt1, 1);
+  ASSERT_EQ(s.ppal.cardData().appli_xml_ext.size(), 1u);
   std::vector<QString> expected(60);
   expected[0] = QStringLiteral("LEFÈVRE");
   expected[1] = QStringLiteral("NOËL");
@@ -75,7 +75,7 @@ TEST(CardRun, GoodCardWithOneBeneficiary) {
   expected[9] = QStringLiteral("10");
   expected[51] = QStringLiteral("REGIME GENERAL");
   expected[52] = QStringLiteral("CPAM PARIS");
-  EXPECT_EQ(s.ppal.appli_xml_ext[0], expected);
+  EXPECT_EQ(s.ppal.cardData().appli_xml_ext[0], expected);
   EXPECT_EQ(s.t.view.knownReaders, QStringList{QStringLiteral("PASSE")});
 
   // The calls and what they were given, in order.
@@ -103,9 +103,9 @@ TEST(CardRun, ThreeBeneficiariesGiveOneFullRowAndTwoShortOnes) {
   s.run();
 
   ASSERT_FALSE(s.ppal.lastUnhandledError()) << s.ppal.lastUnhandledError()->toStdString();
-  EXPECT_EQ(s.ppal.appli_xml_cnt2, 3);
-  EXPECT_EQ(s.ppal.appli_xml_cnt1, 3);
-  const auto& rows = s.ppal.appli_xml_ext;
+  EXPECT_EQ(s.ppal.cardData().appli_xml_cnt2, 3);
+  EXPECT_EQ(s.ppal.cardData().appli_xml_cnt1, 3);
+  const auto& rows = s.ppal.cardData().appli_xml_ext;
   ASSERT_EQ(rows.size(), 3u);
   ASSERT_EQ(rows[0].size(), 60u);
   // The scheme comes from the first beneficiary only, though the second has one too.
@@ -142,7 +142,7 @@ TEST(CardRun, LaterRunsSkipTheListingAndKeepTheReaderFromTheFirst) {
   EXPECT_TRUE(s.journalOf("Lec_ListeLecteurs").isEmpty());
   EXPECT_EQ(s.journalOf("Lec_InitLecteurs").size(), 1);
   EXPECT_EQ(s.t.view.icon(Row::Image_etat3), Icon::etat_ok);
-  EXPECT_EQ(s.ppal.appli_xml_ext.size(), 1u);
+  EXPECT_EQ(s.ppal.cardData().appli_xml_ext.size(), 1u);
 }
 
 TEST(CardRun, SessionEndUsesTheSessionOpenedInThisRun) {

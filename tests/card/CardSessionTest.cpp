@@ -57,7 +57,7 @@ TEST(CardSession, BlockingFailuresOfEachCardStep) {
     EXPECT_TRUE(s.log().contains(c.lines + QStringLiteral("\r\n### "))) << s.cardLog().toStdString();
     const QStringList lines = c.lines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     EXPECT_TRUE(s.written(boldRed(lines.back() + QStringLiteral("\r\n"))));
-    EXPECT_EQ(s.ppal.appli_check_continue, 1);
+    EXPECT_EQ(s.ppal.runFlags().appli_check_continue, 1);
     EXPECT_EQ(s.t.view.labelText[Label::label_suivi], c.label);
     EXPECT_EQ(s.t.view.labelColor[Label::label_suivi], colors::maroon);
     EXPECT_EQ(s.t.view.icon(c.failingRow), Icon::etat_nok);
@@ -106,7 +106,7 @@ TEST(CardSession, CardAccessIsClassifiedByItsErrorCodeNotItsStatus) {
                                           "La carte est accessible\r\n")))
       << s.cardLog().toStdString();
   EXPECT_EQ(s.t.view.icon(Row::Image_etat4), Icon::etat_ok);
-  EXPECT_EQ(s.ppal.appli_xml_ext.size(), 1u);
+  EXPECT_EQ(s.ppal.cardData().appli_xml_ext.size(), 1u);
 }
 
 TEST(CardSession, NonBlockingReadStillExtractsTheData) {
@@ -127,8 +127,8 @@ TEST(CardSession, NonBlockingReadStillExtractsTheData) {
       << s.cardLog().toStdString();
   EXPECT_TRUE(s.written(boldGreen(QStringLiteral("La données ont été récupérées\r\n"))));
   EXPECT_EQ(s.t.view.icon(Row::Image_etat5), Icon::etat_ok);
-  ASSERT_EQ(s.ppal.appli_xml_ext.size(), 1u);
-  EXPECT_EQ(s.ppal.appli_xml_ext[0][2], QStringLiteral("Hélène"));
+  ASSERT_EQ(s.ppal.cardData().appli_xml_ext.size(), 1u);
+  EXPECT_EQ(s.ppal.cardData().appli_xml_ext[0][2], QStringLiteral("Hélène"));
 }
 
 TEST(CardSession, SessionEndAfterAnEarlierFailureUsesTheLastOpenedSession) {

@@ -23,7 +23,7 @@ const QByteArray kAmo =
     "<codeGestion>10</codeGestion></amo>";
 
 std::vector<QString> rowSlots(const Tppal& ppal, size_t row) {
-  return row < ppal.appli_xml_ext.size() ? ppal.appli_xml_ext[row] : std::vector<QString>();
+  return row < ppal.cardData().appli_xml_ext.size() ? ppal.cardData().appli_xml_ext[row] : std::vector<QString>();
 }
 
 }  // namespace
@@ -35,9 +35,9 @@ TEST(Extraction, Latin1AndUtf8CardsGiveTheSameSlots) {
   latin1.run();
   utf8.run();
 
-  ASSERT_EQ(latin1.ppal.appli_xml_ext.size(), 1u);
-  EXPECT_EQ(latin1.ppal.appli_xml_ext, utf8.ppal.appli_xml_ext);
-  EXPECT_EQ(latin1.ppal.carte_numserie, utf8.ppal.carte_numserie);
+  ASSERT_EQ(latin1.ppal.cardData().appli_xml_ext.size(), 1u);
+  EXPECT_EQ(latin1.ppal.cardData().appli_xml_ext, utf8.ppal.cardData().appli_xml_ext);
+  EXPECT_EQ(latin1.ppal.cardData().carte_numserie, utf8.ppal.cardData().carte_numserie);
   EXPECT_EQ(rowSlots(latin1.ppal, 0)[0], QStringLiteral("LEFÈVRE"));
   EXPECT_EQ(rowSlots(latin1.ppal, 0)[2], QStringLiteral("Hélène"));
 }
@@ -162,13 +162,13 @@ TEST(Extraction, AnEmptyListReplacesThePreviousCardsRows) {
   CardStation s;
   s.goodWorkstation();
   s.run();
-  ASSERT_EQ(s.ppal.appli_xml_ext.size(), 1u);
+  ASSERT_EQ(s.ppal.cardData().appli_xml_ext.size(), 1u);
   s.card("<T_AsnDonneesVitale><tech><numSerie>2</numSerie></tech><listeBenef/></T_AsnDonneesVitale>");
   s.run();
   ASSERT_TRUE(s.ppal.lastUnhandledError());
-  EXPECT_EQ(s.ppal.appli_xml_cnt2, 0);
-  EXPECT_TRUE(s.ppal.appli_xml_ext.empty());
-  EXPECT_EQ(s.ppal.carte_numserie, QStringLiteral("2"));
+  EXPECT_EQ(s.ppal.cardData().appli_xml_cnt2, 0);
+  EXPECT_TRUE(s.ppal.cardData().appli_xml_ext.empty());
+  EXPECT_EQ(s.ppal.cardData().carte_numserie, QStringLiteral("2"));
 }
 
 TEST(Extraction, PasseLinesAccumulateAcrossRuns) {
@@ -182,10 +182,8 @@ TEST(Extraction, EachLookupWritesItsOwnLogLine) {
   CardStation s;
   s.goodWorkstation();
   s.run();
-  s.ppal.app_dico_table = -3;
-  s.ppal.app_dico_code = "inconnu";
-  s.ppal.dictionnaire_lec();
+  s.ppal.lookUpDictionary(-3, "inconnu");
   EXPECT_TRUE(s.log().endsWith(QStringLiteral("Dictionnaire -3: 61443(61443)\r\n"))) << s.log().toStdString();
-  EXPECT_TRUE(s.ppal.app_dico_texte_retour.isEmpty());
+  EXPECT_TRUE(s.ppal.cardLibrary().app_dico_texte_retour.isEmpty());
   EXPECT_TRUE(s.written(plainBlack(QStringLiteral("Dictionnaire 2: 0(0)\r\n"))));
 }

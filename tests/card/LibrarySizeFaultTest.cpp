@@ -83,15 +83,15 @@ TEST(LibrarySizes, SizesAboveTheBuffersAreOnlyLogged) {
   // name comes from that one.
   EXPECT_TRUE(s.log().contains(QStringLiteral("Nombre de lecteurs : 3\r\nLecteur branché : Lecteur 1\r\n")))
       << s.cardLog().toStdString();
-  EXPECT_EQ(s.ppal.appli_reader_lec, QStringLiteral("Lecteur 1"));
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, QStringLiteral("Lecteur 1"));
   EXPECT_EQ(library.roomsGiven, std::vector<int32_t>{1});
 
   EXPECT_TRUE(s.log().contains(QStringLiteral("Taille retour : 4294967295 (session : 3)\r\n")))
       << s.cardLog().toStdString();
-  ASSERT_EQ(s.ppal.appli_xml_ext.size(), 1u);
-  EXPECT_EQ(s.ppal.appli_xml_ext[0].at(51), QStringLiteral("REGIME GENERAL"));
-  EXPECT_EQ(s.ppal.appli_xml_ext[0].at(52), QStringLiteral("CPAM PARIS"));
-  EXPECT_EQ(s.ppal.app_dico_texte_retour, QByteArray("CPAM PARIS"));
+  ASSERT_EQ(s.ppal.cardData().appli_xml_ext.size(), 1u);
+  EXPECT_EQ(s.ppal.cardData().appli_xml_ext[0].at(51), QStringLiteral("REGIME GENERAL"));
+  EXPECT_EQ(s.ppal.cardData().appli_xml_ext[0].at(52), QStringLiteral("CPAM PARIS"));
+  EXPECT_EQ(s.ppal.cardLibrary().app_dico_texte_retour, QByteArray("CPAM PARIS"));
   EXPECT_EQ(s.t.view.currentPage(), View::Page::tab_pdf);
 }
 
@@ -108,14 +108,14 @@ TEST(LibrarySizes, AGrownReaderCountNeverGoesBackWithTheSmallerBuffer) {
 
   s.run();
   ASSERT_TRUE(s.log().contains(QStringLiteral("Aucun lecteur trouvé !\r\n"))) << s.cardLog().toStdString();
-  ASSERT_EQ(s.ppal.appli_reader_lec, QStringLiteral("N/A"));
+  ASSERT_EQ(s.ppal.cardLibrary().appli_reader_lec, QStringLiteral("N/A"));
 
   s.run();
   ASSERT_FALSE(s.ppal.lastUnhandledError()) << s.ppal.lastUnhandledError()->toStdString();
   // Listing 1 gave room for 1 reader; listing 2 reused that buffer, then
   // gave room for the 3 it had learnt of.
   EXPECT_EQ(library.roomsGiven, (std::vector<int32_t>{1, 1, 3}));
-  EXPECT_EQ(s.ppal.appli_reader_lec, QStringLiteral("Lecteur 1"));
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, QStringLiteral("Lecteur 1"));
   EXPECT_TRUE(s.log().contains(QStringLiteral("Nombre de lecteurs : 3\r\n"))) << s.cardLog().toStdString();
   EXPECT_EQ(s.t.view.currentPage(), View::Page::tab_pdf);
 }

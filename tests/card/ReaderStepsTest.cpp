@@ -25,10 +25,10 @@ TEST(ReaderList, NoReaderFailsTheRunAndTheNextRunListsAgain) {
                      "\r\n### Initialisation Lecteurs\r\n### Lecteur Vitale")))
       << s.cardLog().toStdString();
   EXPECT_TRUE(s.written(boldRed(QStringLiteral("Lecteur non branché\r\n") + kNoReaderFound)));
-  EXPECT_EQ(s.ppal.appli_check_continue, 1);
+  EXPECT_EQ(s.ppal.runFlags().appli_check_continue, 1);
   EXPECT_EQ(s.t.view.labelText[Label::label_suivi], kReaderDown);
   EXPECT_EQ(s.t.view.icon(Row::Image_etat3), Icon::etat_nok);
-  EXPECT_EQ(s.ppal.appli_reader_lec, QStringLiteral("N/A"));
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, QStringLiteral("N/A"));
   // The first run failed before any session was opened: the session end gets 0.
   ASSERT_EQ(s.journalOf("Lec_RetraitMhtVitale").size(), 1);
   EXPECT_TRUE(s.journalOf("Lec_RetraitMhtVitale")[0].startsWith("Lec_RetraitMhtVitale session=0 "));
@@ -40,7 +40,7 @@ TEST(ReaderList, NoReaderFailsTheRunAndTheNextRunListsAgain) {
   s.run();
   EXPECT_EQ(s.journalOf("Lec_ListeLecteurs").size(), 2);
   EXPECT_TRUE(s.log().contains(QStringLiteral("Nombre de lecteurs : 1\r\nLecteur branché : ") + kReader));
-  EXPECT_EQ(s.ppal.appli_reader_lec, kReader);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, kReader);
   EXPECT_EQ(s.t.view.icon(Row::Image_etat5), Icon::etat_ok);
 }
 
@@ -62,8 +62,8 @@ TEST(ReaderList, BlockingStatusWithAReaderFailsTheRunButKeepsTheReader) {
       << s.cardLog().toStdString();
   EXPECT_TRUE(s.written(boldRed(QStringLiteral("Lecteur non branché\r\n"))));
   EXPECT_EQ(s.t.view.labelText[Label::label_suivi], kReaderDown);
-  EXPECT_EQ(s.ppal.appli_reader_lec, kReader);
-  EXPECT_EQ(s.ppal.appli_nom_lecteur, QString());
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, kReader);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_nom_lecteur, QString());
 
   // The next run does not list again and goes on with the initialisation.
   s.scenario(Scenario{});
@@ -95,8 +95,8 @@ TEST(ReaderList, NonBlockingStatusShowsTheReaderButDoesNotStoreItsName) {
       << s.cardLog().toStdString();
   EXPECT_TRUE(s.written(boldGreen(kReader + QStringLiteral("\r\n"))));
   EXPECT_TRUE(s.written(plainBlack(QStringLiteral("Erreur sans impact sur le fonctionnement\r\nLecteur branché : "))));
-  EXPECT_EQ(s.ppal.appli_nom_lecteur, QString());
-  EXPECT_EQ(s.ppal.appli_reader_lec, kReader);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_nom_lecteur, QString());
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, kReader);
   EXPECT_TRUE(s.written(boldRed(QStringLiteral("Les lecteurs sont différents (peut ne pas être grave)\r\n"))));
   EXPECT_EQ(s.t.view.icon(Row::Image_etat3), Icon::etat_ok);
 }
@@ -121,8 +121,8 @@ TEST(ReaderList, ErrorsOfTheListingEndInNoReaderFound) {
 
     EXPECT_FALSE(s.ppal.lastUnhandledError());
     EXPECT_TRUE(s.written(boldRed(kNoReaderFound)));
-    EXPECT_EQ(s.ppal.appli_reader_lec, QStringLiteral("N/A"));
-    EXPECT_EQ(s.ppal.appli_check_continue, 1);
+    EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, QStringLiteral("N/A"));
+    EXPECT_EQ(s.ppal.runFlags().appli_check_continue, 1);
     EXPECT_EQ(s.t.view.labelText[Label::label_suivi], kReaderDown);
   }
 }
@@ -163,7 +163,7 @@ TEST(ReaderInit, SettingsFileDecidesTheNameGivenToTheLibrary) {
                                  QStringLiteral("Lecteur initialisé\r\n")))
         << s.cardLog().toStdString();
     EXPECT_TRUE(s.written(c.verdict));
-    EXPECT_EQ(s.ppal.appli_reader_use, c.given);
+    EXPECT_EQ(s.ppal.cardLibrary().appli_reader_use, c.given);
     const QList<QByteArray> init = s.journalOf("Lec_InitLecteurs");
     ASSERT_EQ(init.size(), 1);
     EXPECT_TRUE(init[0].startsWith("Lec_InitLecteurs reader=\"" + c.given + "\" reader_again=\"" + c.given + "\" "))
@@ -184,8 +184,8 @@ TEST(ReaderInit, NamesCrossTheLibraryInItsSingleByteCodePage) {
   s.run();
 
   const QString name = QStringLiteral("Lecteur Générique € 0");
-  EXPECT_EQ(s.ppal.appli_reader_lec, name);
-  EXPECT_EQ(s.ppal.appli_nom_lecteur_ini, name);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_reader_lec, name);
+  EXPECT_EQ(s.ppal.cardLibrary().appli_nom_lecteur_ini, name);
   EXPECT_TRUE(s.log().contains(QStringLiteral("Les lecteurs sont identiques\r\n")));
   ASSERT_EQ(s.journalOf("Lec_InitLecteurs").size(), 1);
   EXPECT_TRUE(
@@ -281,7 +281,7 @@ TEST(ReaderPage, ChangingTheReaderWritesOnlyThatValueAndAsksForARestart) {
                                                       "la bonne prise en compte de cette modification"));
   EXPECT_EQ(s.t.view.messages[0].icon, View::MessageIcon::Information);
   // Nothing else changes until the next initialisation reads it.
-  EXPECT_EQ(s.ppal.appli_nom_lecteur_ini, QString());
+  EXPECT_EQ(s.ppal.cardLibrary().appli_nom_lecteur_ini, QString());
 }
 
 TEST(ReaderPage, WithoutSettingsFileTheProposalIsWritten) {
@@ -294,14 +294,18 @@ TEST(ReaderPage, WithoutSettingsFileTheProposalIsWritten) {
 }
 
 TEST(ReaderPage, AFailedWriteShowsTheErrorBoxOnly) {
-  CardStation s;
-  s.ppal.appli_ini_file = s.t.install.dir.path() + QStringLiteral("/absent/api_lec.ini");
-  s.t.view.setEditText(View::Edit::edit_gestion_2, kReader);
-  s.ppal.btn_gestion_4Click();
+  // A settings file whose folder does not exist.
+  TestPlatform t(databaseRows());
+  t.folders =
+      FixedFolders(t.install.cad(), t.install.program(), t.install.dir.path() + QStringLiteral("/absent/api_lec.ini"));
+  Tppal ppal(t.services());
+  ppal.FormCreate();
+  t.view.setEditText(View::Edit::edit_gestion_2, kReader);
+  ppal.btn_gestion_4Click();
 
-  ASSERT_EQ(s.t.view.messages.size(), 1u);
-  EXPECT_EQ(s.t.view.messages[0].caption, QStringLiteral("Velnara"));
-  EXPECT_EQ(s.t.view.messages[0].text, QStringLiteral("Impossible d'écrire dans ") + s.ppal.appli_ini_file);
-  EXPECT_EQ(s.t.view.messages[0].icon, View::MessageIcon::Error);
-  EXPECT_FALSE(QFile::exists(s.ppal.appli_ini_file));
+  ASSERT_EQ(t.view.messages.size(), 1u);
+  EXPECT_EQ(t.view.messages[0].caption, QStringLiteral("Velnara"));
+  EXPECT_EQ(t.view.messages[0].text, QStringLiteral("Impossible d'écrire dans ") + ppal.identity().appli_ini_file);
+  EXPECT_EQ(t.view.messages[0].icon, View::MessageIcon::Error);
+  EXPECT_FALSE(QFile::exists(ppal.identity().appli_ini_file));
 }

@@ -110,9 +110,11 @@ class CertificateFitTest : public CertificateFixture, public ::testing::WithPara
 TEST_P(CertificateFitTest, TooWideTextsAreCutWithAnEllipsis) {
   const FitCase& c = GetParam();
   fillCard(2);
-  for (const auto& [slotIndex, text] : c.put) ppal.appli_xml_ext[size_t(c.row)][size_t(slotIndex)] = text;
+  editCard([&](CardData& card) {
+    for (const auto& [slotIndex, text] : c.put) card.appli_xml_ext[size_t(c.row)][size_t(slotIndex)] = text;
+  });
   ppal.check_pdf();
-  ASSERT_EQ(ppal.appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
+  ASSERT_EQ(ppal.runFlags().appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
 
   const QStringList ops = contentLines(certificate());
   for (const Drawn& d : c.drawn)
@@ -157,24 +159,26 @@ using CertificateOverlapTest = CertificateFixture;
 TEST_F(CertificateOverlapTest, NoTwoTextsOverlapOnThePageAReaderSees) {
   ASSERT_TRUE(hasHostTool(QStringLiteral("pdftotext"))) << "pdftotext (Debian package poppler-utils) is needed";
   fillCard(3);
-  for (auto& row : ppal.appli_xml_ext) {
-    row[0] = kMontmorency;
-    row[2] = kHerFirstNames;
-    row[3] = QStringLiteral("WWWWWWWWWWWWW WW");
-    row[4] = QStringLiteral("WWWWWWWW");
-    row[5] = QString(9, u'W');
-  }
-  ppal.appli_xml_ext[1][0] = kWideLetters;
-  ppal.appli_xml_ext[2][0] = kEmDashes;
-  auto& insured = ppal.appli_xml_ext[0];
-  insured[6] = QStringLiteral("WWW");
-  insured[7] = QStringLiteral("WWWW");
-  insured[8] = QString(20, u'W');
-  insured[9] = QString(9, u'W');
-  insured[51] = kSchemeLabel;
-  insured[52] = kFundLabel;
+  editCard([](CardData& card) {
+    for (auto& row : card.appli_xml_ext) {
+      row[0] = kMontmorency;
+      row[2] = kHerFirstNames;
+      row[3] = QStringLiteral("WWWWWWWWWWWWW WW");
+      row[4] = QStringLiteral("WWWWWWWW");
+      row[5] = QString(9, u'W');
+    }
+    card.appli_xml_ext[1][0] = kWideLetters;
+    card.appli_xml_ext[2][0] = kEmDashes;
+    auto& insured = card.appli_xml_ext[0];
+    insured[6] = QStringLiteral("WWW");
+    insured[7] = QStringLiteral("WWWW");
+    insured[8] = QString(20, u'W');
+    insured[9] = QString(9, u'W');
+    insured[51] = kSchemeLabel;
+    insured[52] = kFundLabel;
+  });
   ppal.check_pdf();
-  ASSERT_EQ(ppal.appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
+  ASSERT_EQ(ppal.runFlags().appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
 
   const HostToolOutput boxes =
       runHostTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),

@@ -82,7 +82,7 @@ TEST_P(CertificateLayoutTest, ContentStreamIsTheLayoutInDrawingOrder) {
   const int count = GetParam();
   fillCard(count);
   ppal.check_pdf();
-  ASSERT_EQ(ppal.appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
+  ASSERT_EQ(ppal.runFlags().appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
 
   const QStringList ops = contentLines(certificate());
   EXPECT_EQ(joined(ops), joined(expectedContent(count)));
@@ -104,7 +104,7 @@ using CertificateFileTest = CertificateFixture;
 TEST_F(CertificateFileTest, ManyBeneficiariesRunOnPastTheBottomOfTheOnePage) {
   fillCard(30);
   ppal.check_pdf();
-  ASSERT_EQ(ppal.appli_check_continue, 0);
+  ASSERT_EQ(ppal.runFlags().appli_check_continue, 0);
 
   const QByteArray pdf = certificate();
   EXPECT_TRUE(objectOf(pdf, 3).contains("/Count 1"));
@@ -118,9 +118,9 @@ TEST_F(CertificateFileTest, ManyBeneficiariesRunOnPastTheBottomOfTheOnePage) {
 }
 
 TEST_F(CertificateFileTest, BackslashesAndParenthesesArePrintedAsTheyAre) {
-  ppal.appli_xml_ext[0][0] = QStringLiteral("D'AR\\C (dit)");
+  editCard([](CardData& card) { card.appli_xml_ext[0][0] = QStringLiteral("D'AR\\C (dit)"); });
   ppal.check_pdf();
-  ASSERT_EQ(ppal.appli_check_continue, 0);
+  ASSERT_EQ(ppal.runFlags().appli_check_continue, 0);
 
   const QStringList ops = contentLines(certificate());
   EXPECT_TRUE(containsRun(ops, text("130", "757", QStringLiteral("D'AR\\\\C \\(dit\\) Jérôme"))))
@@ -171,7 +171,7 @@ class LogoTest : public CertificateFixture, public ::testing::WithParamInterface
 TEST_P(LogoTest, DrawnFiftyHighAtTheTopLeftAndEmbeddedUnchanged) {
   installLogo(GetParam().file);
   ppal.check_pdf();
-  ASSERT_EQ(ppal.appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
+  ASSERT_EQ(ppal.runFlags().appli_check_continue, 0) << ppal.debugLog().plainText().toStdString();
 
   const QByteArray pdf = certificate();
   const QStringList ops = contentLines(pdf);

@@ -14,8 +14,8 @@ using CertificateStepTest = CertificateFixture;
 TEST_F(CertificateStepTest, SuccessShowsTheRowValidatedAndSaysSoInGreen) {
   ppal.check_pdf();
 
-  EXPECT_EQ(ppal.appli_check_continue, 0);
-  EXPECT_EQ(ppal.appli_check_continue2, 0);
+  EXPECT_EQ(ppal.runFlags().appli_check_continue, 0);
+  EXPECT_EQ(ppal.runFlags().appli_check_continue2, 0);
   EXPECT_EQ(t.view.icon(View::StepRow::Image_etat6), View::Icon::etat_ok);
   EXPECT_EQ(t.view.labelText[View::Label::label_suivi], QStringLiteral("Génération du PDF"));
 
@@ -32,8 +32,9 @@ TEST_F(CertificateStepTest, AfterAnEarlierFailureNothingIsWrittenAndThePreviousF
     ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
     previous.write("previous certificate");
   }
-  ppal.appli_check_continue = 1;
-  ppal.appli_check_continue2 = 1;
+  // An earlier step failed the run and said so.
+  ppal.failRun();
+  ppal.check_fichiers();
   const size_t runsBefore = ppal.debugLog().runs().size();
 
   ppal.check_pdf();
@@ -63,7 +64,7 @@ TEST_F(CertificateStepTest, RealReadersAcceptTheFileAndGiveTheTextsBack) {
   ASSERT_TRUE(hasHostTool(pdftotext)) << "pdftotext (Debian package poppler-utils) is needed";
   fillCard(3);
   ppal.check_pdf();
-  ASSERT_EQ(ppal.appli_check_continue, 0);
+  ASSERT_EQ(ppal.runFlags().appli_check_continue, 0);
 
   const HostToolOutput check = runHostTool(qpdf, {QStringLiteral("--check"), certificatePath()});
   EXPECT_EQ(check.exitCode, 0) << check.text.toStdString();

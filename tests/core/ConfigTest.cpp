@@ -30,7 +30,7 @@ TEST(Configuration, ReadsTheDateOfTheLastCheck) {
   };
   for (const auto& [rows, expected] : cases) {
     Started s(rows);
-    EXPECT_EQ(s.ppal.appli_maj_date, expected) << rows.toStdString();
+    EXPECT_EQ(s.ppal.updateState().appli_maj_date, expected) << rows.toStdString();
     EXPECT_TRUE(s.t.view.messages.empty());
     EXPECT_FALSE(s.ppal.terminateRequested());
   }
@@ -80,7 +80,7 @@ TEST(Configuration, UnopenableDatabaseShowsOnlyTheFirstMessage) {
     EXPECT_TRUE(ppal.terminateRequested()) << c.what;
     EXPECT_TRUE(t.view.terminate) << c.what;
     // The rest of the start-up still ran.
-    EXPECT_EQ(QDir::fromNativeSeparators(ppal.appli_maj_name),
+    EXPECT_EQ(QDir::fromNativeSeparators(ppal.identity().appli_maj_name),
               t.install.cad() + QStringLiteral("/Trelvo/velna/velna-last.exe"))
         << c.what;
   }
@@ -153,7 +153,7 @@ TEST(FileCheck, EveryRowIsLoggedWithItsVerdict) {
                                   "a.txt (%1) : présent (taille valide)\r\n"
                                   "a.txt (%2) : manquant\r\n")
                        .arg(other, other.chopped(1)));
-  EXPECT_EQ(ppal.appli_check_continue, 1);
+  EXPECT_EQ(ppal.runFlags().appli_check_continue, 1);
   EXPECT_EQ(t.view.icon(View::StepRow::Image_etat1), View::Icon::etat_nok);
   EXPECT_EQ(t.view.labelText[View::Label::label_suivi], QStringLiteral("Fichier(s) manquant(s) !"));
 

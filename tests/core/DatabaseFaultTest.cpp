@@ -14,16 +14,17 @@
 #include <QFile>
 #include <QProcess>
 
-#include "SystemAdapterTypes.h"
+#include "product/Product.h"
 #include "support/CardStation.h"
 #include "support/HookedCardLibrary.h"
+#include "support/SystemTraits.h"
 
 using Row = View::StepRow;
 using Icon = View::Icon;
 
 namespace {
 
-const QString kPassword = QStringLiteral("Hv6Np3Xr8L");
+const QString kPassword = product::kDatabasePassword;
 // The test clock's day, stored by a successful update check.
 const QString kToday = QStringLiteral("20261209");
 
@@ -156,7 +157,7 @@ struct Workstation {
     s.scenario(scenario);
   }
   QString database() const { return s.t.install.database(); }
-  QString dataFolder() const { return s.ppal.appli_dossier_commun; }
+  QString dataFolder() const { return s.ppal.identity().appli_dossier_commun; }
 
   HookedCardLibrary library;
   CardStation s{QStringLiteral("INSERT INTO fichiers VALUES (1, 'velna.mvi', 'N/A', '0');"
@@ -251,7 +252,7 @@ TEST_P(DatabaseFaultTest, FailsThroughTheErrorBoxWritesNothingAndRecovers) {
   if (!injected) GTEST_SKIP() << "the fault could not be injected here";
 
   ASSERT_EQ(w.s.t.view.messages.size(), 1u) << w.s.log().toStdString();
-  const RecordingView::Box& box = w.s.t.view.messages[0];
+  const MemoryView::Box& box = w.s.t.view.messages[0];
   EXPECT_EQ(box.caption, QStringLiteral("Velnara"));
   EXPECT_EQ(box.icon, View::MessageIcon::Error);
   // French first, the engine's own words after it.

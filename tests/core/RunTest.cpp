@@ -34,7 +34,7 @@ const QStringList kHeadings = {
     QStringLiteral("\r\n### Génération PDF"),
 };
 
-std::vector<Icon> rowIcons(const RecordingView& v) {
+std::vector<Icon> rowIcons(const MemoryView& v) {
   std::vector<Icon> icons;
   for (Row r :
        {Row::Image_etat1, Row::Image_etat2b, Row::Image_etat3, Row::Image_etat4, Row::Image_etat5, Row::Image_etat6})
@@ -88,7 +88,7 @@ TEST_F(RunTest, SuccessfulRunWritesEveryHeadingAndEndsOnTheCertificatePage) {
 
 TEST_F(RunTest, ReaderListRowIsSkippedOnceAReaderIsKnown) {
   ppal.action_vitale2Click();
-  EXPECT_EQ(ppal.appli_reader_lec, QStringLiteral("Generic Usb Smart Card Reader 0"));
+  EXPECT_EQ(ppal.cardLibrary().appli_reader_lec, QStringLiteral("Generic Usb Smart Card Reader 0"));
   ppal.action_vitale2Click();
   const QString log = ppal.debugLog().plainText();
   EXPECT_TRUE(log.contains(QStringLiteral("\r\n### Liste Lecteurs\r\n### Initialisation Lecteurs")));
@@ -103,13 +103,12 @@ TEST_F(RunTest, FirstFailureSetsFlagsLabelsAndEveryLaterRowFails) {
   };
   bool laterWorkRan = false;
   ppal.runStep(step(Row::Image_etat1, u"\r\nA\r\n", u"Fichier(s) manquant(s) !"), [] {});
-  ppal.runStep(step(Row::Image_etat3, u"\r\nB\r\n", u"Lecteur ne répond pas !"),
-               [&] { ppal.appli_check_continue = 1; });
+  ppal.runStep(step(Row::Image_etat3, u"\r\nB\r\n", u"Lecteur ne répond pas !"), [&] { ppal.failRun(); });
   ppal.runStep(step(Row::Image_etat4, u"\r\nC\r\n", u"Carte pas/mal insérée !"), [&] { laterWorkRan = true; });
 
   EXPECT_FALSE(laterWorkRan);
-  EXPECT_EQ(ppal.appli_check_continue, 1);
-  EXPECT_EQ(ppal.appli_check_continue2, 1);
+  EXPECT_EQ(ppal.runFlags().appli_check_continue, 1);
+  EXPECT_EQ(ppal.runFlags().appli_check_continue2, 1);
   EXPECT_EQ(t.view.labelText[Label::label_suivi], QStringLiteral("Lecteur ne répond pas !"));
   EXPECT_EQ(t.view.labelColor[Label::label_suivi], colors::maroon);
   EXPECT_EQ(t.view.labelText[Label::label_suivi2], QStringLiteral("Consulter le diagnostic pour plus d'informations"));
@@ -134,7 +133,7 @@ TEST_F(RunTest, FirstFailureSetsFlagsLabelsAndEveryLaterRowFails) {
 
   // The next run starts clean.
   ppal.action_vitale2Click();
-  EXPECT_EQ(ppal.appli_check_continue, 0);
+  EXPECT_EQ(ppal.runFlags().appli_check_continue, 0);
   EXPECT_EQ(t.view.labelColor[Label::label_suivi], colors::black);
   EXPECT_EQ(t.view.currentPage(), View::Page::tab_pdf);
 }

@@ -73,7 +73,7 @@ TEST(UpdateCheck, AnswersOtherThanExactlyUpdateMeanUpToDate) {
         << answer.toStdString();
     EXPECT_EQ(u.t.view.labelText[Label::label_update2], QStringLiteral("Votre version est à jour"));
     EXPECT_EQ(u.t.view.icon(View::StepRow::Image_etat2b), Icon::etat_ok);
-    EXPECT_EQ(u.ppal.appli_maj_date, 20261209);
+    EXPECT_EQ(u.ppal.updateState().appli_maj_date, 20261209);
     EXPECT_EQ(u.storedDate(), QStringLiteral("20261209"));
     EXPECT_EQ(u.t.http.closes, 1);
   }
@@ -121,7 +121,7 @@ TEST(UpdateCheck, UnreachableServerCountsAsACheckDone) {
   EXPECT_EQ(u.ppal.debugLog().runs().back().color, colors::green);
   EXPECT_EQ(u.t.view.labelText[Label::label_update2], QStringLiteral("Le serveur est injoignable"));
   EXPECT_EQ(u.t.view.icon(View::StepRow::Image_etat2b), Icon::etat_ok);
-  EXPECT_EQ(u.ppal.appli_update_data, QStringLiteral("error"));
+  EXPECT_EQ(u.ppal.updateState().appli_update_data, QStringLiteral("error"));
   EXPECT_EQ(u.storedDate(), QStringLiteral("20261209"));
 }
 
@@ -137,8 +137,9 @@ TEST(UpdateCheck, AnswerErrorWritesNothingMore) {
 
 TEST(UpdateCheck, NothingIsAskedAfterAnEarlierFailureOrWhileAnExchangeIsOpen) {
   Updating failed;
-  failed.ppal.appli_check_continue = 1;
-  failed.ppal.appli_check_continue2 = 1;
+  // An earlier step failed the run and said so.
+  failed.ppal.failRun();
+  failed.ppal.check_fichiers();
   failed.ppal.check_maj();
   EXPECT_TRUE(failed.t.http.posts.isEmpty());
   EXPECT_EQ(failed.storedDate(), QStringLiteral("(null)"));
@@ -217,7 +218,7 @@ TEST(Download, CompletedTransferLaunchesTheInstallerAndEndsTheProgram) {
   Updating u;
   u.ppal.btn_update_goClick();
   u.ppal.onProcessCompleted();
-  EXPECT_EQ(u.t.shell.elevated, QStringList{u.ppal.appli_maj_name});
+  EXPECT_EQ(u.t.shell.elevated, QStringList{u.ppal.identity().appli_maj_name});
   EXPECT_TRUE(u.ppal.terminateRequested());
   EXPECT_FALSE(u.t.view.isButtonVisible(Button::btn_update_go));
   EXPECT_TRUE(u.t.view.isButtonVisible(Button::btn_config));

@@ -11,13 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/ConfigDatabase.h"
+#include "product/Product.h"
 
 // Lets GoogleTest show texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace dbtest {
 
-inline const QString kPassword = QStringLiteral("Hv6Np3Xr8L");
+inline const QString kPassword = product::kDatabasePassword;
 
 // PRAGMA key as support staff type it in the command-line tool.
 QString keyed(const QString& sql);

@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "GuiFixture.h"
-#include "platform/qt/StepIcons.h"
+#include "gui/StepIcons.h"
 #include "support/HostTool.h"
 
 namespace {

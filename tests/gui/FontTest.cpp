@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "SystemAdapterTypes.h"
-#include "platform/qt/Fonts.h"
+#include "gui/Fonts.h"
+#include "support/SystemTraits.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include <QApplication>
 
-#include "platform/qt/Application.h"
+#include "gui/Application.h"
+#include "product/Product.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ class GuiEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    ASSERT_TRUE(configureApplication(*app_, QStringLiteral(VELNARA_APP_ID)))
-        << "tahoma.ttf (package fonts-wine) or the theme missing";
+    ASSERT_TRUE(configureApplication(*app_, product::kAppId)) << "tahoma.ttf (package fonts-wine) or the theme missing";
   }
   void TearDown() override { app_.reset(); }
 

@@ -4,9 +4,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "config/Installation.h"
 #include "platform/SystemPaths.h"
 #include "platform/db/SqlCipherDatabase.h"
+#include "product/Product.h"
+#include "programs/velnara-setup/Installation.h"
 
 GuiInstall::GuiInstall(bool updateCheckDoneToday) {
   // The demo installation velnara-setup --demo lays out: a run on it reads
@@ -17,7 +18,7 @@ GuiInstall::GuiInstall(bool updateCheckDoneToday) {
   ::install({cad(), program(), true, true});
   if (!updateCheckDoneToday) return;
   SqlCipherDatabase db;
-  db.connect(cad() + QStringLiteral("/Trelvo/velna/velna.mvd"), QStringLiteral("Hv6Np3Xr8L"));
+  db.connect(cad() + QStringLiteral("/Trelvo/velna/velna.mvd"), product::kDatabasePassword);
   db.setSql(QStringLiteral("UPDATE configuration SET valeur =\"%1\" WHERE id=\"date_maj\"")
                 .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
   db.execSql();

@@ -17,11 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "app/SystemPlatform.h"
 #include "app/Tppal.h"
+#include "gui/MainWindow.h"
 #include "platform/Downloader.h"
 #include "platform/Shell.h"
-#include "platform/qt/MainWindow.h"
+#include "programs/SystemPlatform.h"
 
 class RecordingShell : public Shell {
  public:

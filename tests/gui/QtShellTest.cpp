@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 
 #include "UrlCatcher.h"
-#include "app/SystemAdapters.h"
+#include "gui/QtShell.h"
 #include "platform/Shell.h"
-#include "platform/qt/QtShell.h"
+#include "programs/SystemAdapters.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "platform/qt/MainWindow.h"
-#include "platform/qt/RichText.h"
-#include "platform/qt/StepIcons.h"
+#include "gui/MainWindow.h"
+#include "gui/RichText.h"
+#include "gui/StepIcons.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "HostTools.h"
+#include "support/host/HostTools.h"
 
 namespace pdftest {
 

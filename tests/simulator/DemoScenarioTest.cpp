@@ -14,7 +14,7 @@
 namespace {
 
 QByteArray demoFile(const char* name) {
-  QFile file(QStringLiteral(VELNARA_SOURCE_DIR "/simulator/demo/") + QString::fromLatin1(name));
+  QFile file(QStringLiteral(VELNARA_SOURCE_DIR "/src/simulator/demo/") + QString::fromLatin1(name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
   return file.readAll();
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "card/api_lec.h"
+#include "platform/api_lec.h"
 
 // A temporary library folder holding a scenario, and the calls that the
 // stand-in answers from it.

@@ -45,13 +45,12 @@ CardStation::CardStation(const QString& extraRows, CardLibrary* library)
 
 void CardStation::pointStandInHere() {
   uint16_t error = 0;
-  t.card.Lec_InitLecteurs(ppal.appli_dossier_apilec_force.constData(), "", "", &error);
+  t.card.Lec_InitLecteurs(ppal.identity().appli_dossier_apilec_force.constData(), "", "", &error);
   clearJournal();
 }
 
 Platform CardStation::services(CardLibrary* library) {
   Platform p = t.services();
-  p.ini = &ini;
   p.newXmlDocument = [] { return std::make_unique<LibXmlDocument>(); };
   if (library) p.card = library;
   return p;

@@ -69,7 +69,6 @@ struct CardStation {
   bool written(const TextRun& expected) const;
 
   TestPlatform t;
-  SystemIniFile ini;
   Tppal ppal;
 };
 

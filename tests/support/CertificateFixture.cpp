@@ -5,7 +5,7 @@
 namespace certtest {
 
 void CertificateFixture::fillCard(int count) {
-  ppal.appli_xml_ext.clear();
+  CardData card;
   for (int i = 0; i < count; ++i) {
     const Person& who = kPeople[i % std::size(kPeople)];
     std::vector<QString> row(i == 0 ? 60 : 6);
@@ -23,10 +23,17 @@ void CertificateFixture::fillCard(int count) {
       row[51] = QStringLiteral("Régime général");
       row[52] = QStringLiteral("CPAM de Paris (75)");
     }
-    ppal.appli_xml_ext.push_back(row);
+    card.appli_xml_ext.push_back(row);
   }
-  ppal.appli_xml_cnt2 = count;
-  ppal.carte_numserie = QStringLiteral("0123456789");
+  card.appli_xml_cnt2 = count;
+  card.carte_numserie = QStringLiteral("0123456789");
+  ppal.setCardDataForTesting(std::move(card));
+}
+
+void CertificateFixture::editCard(const std::function<void(CardData&)>& change) {
+  CardData card = ppal.cardData();
+  change(card);
+  ppal.setCardDataForTesting(std::move(card));
 }
 
 QByteArray CertificateFixture::objectOf(const QByteArray& pdf, int n) {

@@ -56,8 +56,10 @@ class CertificateFixture : public ::testing::Test {
   // The card data of `count` people, the fixture's three over and over, as
   // the extraction leaves it: 60 slots in row 0, 6 in the others.
   void fillCard(int count);
+  // Changes the card data in place, as the tests of odd card data need.
+  void editCard(const std::function<void(CardData&)>& change);
 
-  QString certificatePath() const { return ppal.appli_dossier_commun + QStringLiteral("/velnara.pdf"); }
+  QString certificatePath() const { return ppal.identity().appli_dossier_commun + QStringLiteral("/velnara.pdf"); }
 
   QByteArray certificate() const {
     QFile file(certificatePath());

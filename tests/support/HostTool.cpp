@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "HostTools.h"
+#include "support/host/HostTools.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 // One of the tools of the machine the tests run on (qpdf, pdftotext, ...),
 // started on the test's files: directly on Linux, on the Linux side of
-// Wine for the Windows build (support/system/SYSTEM/HostTools.h).
+// Wine for the Windows build (support/host/HostTools.h).
 struct HostToolOutput {
   int exitCode = -1;
   QString text;      // standard output and standard error, read as UTF-8

@@ -1,10 +1,10 @@
 #include "support/TestPlatform.h"
 
 #include "platform/SystemPaths.h"
+#include "product/Product.h"
 
 // Out of line, so that the fakes' tables and bodies are compiled once here
 // rather than in every test file.
-RecordingView::~RecordingView() = default;
 FixedClock::~FixedClock() = default;
 ScriptedDownloader::~ScriptedDownloader() = default;
 
@@ -50,7 +50,7 @@ void TestInstall::layOutDemo() const { ::install({cad(), program(), true, true})
 
 void TestInstall::writeDatabase(const QString& rows) const {
   SqlCipherDatabase::createFromScript(
-      database(), QStringLiteral("Hv6Np3Xr8L"),
+      database(), product::kDatabasePassword,
       QStringLiteral("CREATE TABLE configuration (id TEXT PRIMARY KEY, valeur TEXT);"
                      "CREATE TABLE erreur (id TEXT PRIMARY KEY, bloquant TEXT);"
                      "CREATE TABLE fichiers (id INTEGER PRIMARY KEY, nom TEXT, dossier TEXT, taille TEXT);") +
@@ -78,6 +78,7 @@ Platform TestPlatform::services() {
   p.files = &files;
   p.clock = &clock;
   p.folders = &folders;
+  p.codePage = system.codePage.get();
   p.updateUrl = QStringLiteral("https://maj.example.test/obtenir-derniere-version.php");
   p.siteUrl = QStringLiteral("https://www.example.test/");
   return p;

@@ -17,12 +17,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "SystemAdapterTypes.h"
+#include "app/MemoryView.h"
 #include "app/Platform.h"
 #include "app/StyledText.h"
 #include "app/Tppal.h"
-#include "config/Installation.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/Downloader.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -33,80 +33,10 @@
 #include "platform/card/ApiLecLibrary.h"
 #include "platform/db/SqlCipherDatabase.h"
 #include "platform/xml/LibXmlDocument.h"
+#include "programs/SystemAdapters.h"
+#include "programs/velnara-setup/Installation.h"
 #include "support/QStringPrinter.h"
-
-class RecordingView : public View {
- public:
-  ~RecordingView() override;
-
-  struct Box {
-    QString caption, text;
-    MessageIcon icon;
-    bool wait;
-  };
-
-  void showPage(Page page) override {
-    page_ = page;
-    pages.push_back(page);
-  }
-  Page currentPage() const override { return page_; }
-  void setButtonVisible(Button b, bool v) override { buttons[b] = v; }
-  bool isButtonVisible(Button b) const override { return buttons.count(b) && buttons.at(b); }
-  void setLabelText(Label l, const QString& t) override { labelText[l] = t; }
-  void setLabelColor(Label l, Colorref c) override { labelColor[l] = c; }
-  void setStepIcon(StepRow r, Icon i) override {
-    icons[r] = i;
-    iconCalls.push_back({r, i});
-  }
-  void clearRichText(RichBox b) override { boxes[b].clear(); }
-  void appendRichText(RichBox b, const TextRun& run) override { boxes[b].append(run); }
-  void scrollLogToEnd() override { ++scrolls; }
-  void setStatusText(const QString& t) override { status = t; }
-  void setEditText(Edit e, const QString& t) override { edits[e] = t; }
-  QString editText(Edit e) const override { return edits.count(e) ? edits.at(e) : QString(); }
-  void appendKnownReader(const QString& line) override { knownReaders << line; }
-  void setProgressVisible(bool v) override { progressVisible = v; }
-  void setProgressPosition(int p) override { progress = p; }
-  void setDownloadTextVisible(bool v) override { downloadTextVisible = v; }
-  void messageBox(const QString& c, const QString& t, MessageIcon i, bool w) override {
-    messages.push_back({c, t, i, w});
-  }
-  std::optional<QString> askSaveFileName(const QString& title, const QString&, const QString&, const QString&,
-                                         const QString& name) override {
-    saveDialogTitle = title;
-    offeredName = name;
-    return saveAnswer;
-  }
-  void pump() override {
-    ++pumps;
-    if (onPump) onPump();
-  }
-  void requestTerminate() override { terminate = true; }
-
-  Icon icon(StepRow r) const { return icons.count(r) ? icons.at(r) : Icon::None; }
-  QString log() const {
-    return boxes.count(RichBox::debug_texte) ? boxes.at(RichBox::debug_texte).plainText() : QString();
-  }
-
-  Page page_ = Page::tab_carte;
-  std::vector<Page> pages;
-  std::map<Button, bool> buttons;
-  std::map<Label, QString> labelText;
-  std::map<Label, Colorref> labelColor;
-  std::map<StepRow, Icon> icons;
-  std::vector<std::pair<StepRow, Icon>> iconCalls;
-  std::map<RichBox, StyledText> boxes;
-  std::map<Edit, QString> edits;
-  QStringList knownReaders;
-  QString status;
-  bool progressVisible = false, downloadTextVisible = false, terminate = false;
-  int progress = 0, pumps = 0, scrolls = 0;
-  std::vector<Box> messages;
-  std::optional<QString> saveAnswer;
-  // What the user does while the program pumps window messages.
-  std::function<void()> onPump;
-  QString saveDialogTitle, offeredName;
-};
+#include "support/SystemTraits.h"
 
 class FixedClock : public Clock {
  public:
@@ -210,14 +140,16 @@ struct TestPlatform {
   explicit TestPlatform(Demo);
   ~TestPlatform();
   TestInstall install;
-  RecordingView view;
+  MemoryView view;
   FixedClock clock;
   FakeWmi wmi;
-  SystemFiles files;
+  // The system's own files, settings-file and code-page adapters.
+  SystemAdapters system = makeSystemAdapters();
+  Files& files = *system.files;
   RecordingShell shell;
   FixedFolders folders{install.cad(), install.program(), install.apilec() + QStringLiteral("api_lec.ini")};
   SqlCipherDatabase db;
-  SystemIniFile ini;
+  IniFile& ini = *system.ini;
   ScriptedHttp http;
   ScriptedDownloader downloader;
   ApiLecLibrary card;

@@ -2,8 +2,9 @@
 
 #include <QFile>
 
-#include "SystemAdapterTypes.h"
 #include "platform/db/SqlCipherDatabase.h"
+#include "product/Product.h"
+#include "support/SystemTraits.h"
 
 ToolResult runTool(const QString& tool, const QStringList& args) {
   QProcess p;
@@ -23,7 +24,7 @@ QByteArray fileBytes(const QString& path) {
 
 QString storedUpdateDate(const QString& database) {
   SqlCipherDatabase db;
-  db.connect(database, QStringLiteral("Hv6Np3Xr8L"));
+  db.connect(database, product::kDatabasePassword);
   db.setSql(QStringLiteral("SELECT valeur FROM configuration WHERE id=\"date_maj\""));
   db.open();
   return db.field(0).value_or(QStringLiteral("(null)"));

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "SystemAdapterTypes.h"
+#include "support/SystemTraits.h"
 #include "support/ToolSupport.h"
 
 namespace {

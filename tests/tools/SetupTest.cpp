@@ -7,9 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "SystemAdapterTypes.h"
 #include "platform/SystemPaths.h"
 #include "platform/db/SqlCipherDatabase.h"
+#include "product/Product.h"
+#include "support/SystemTraits.h"
 #include "support/ToolSupport.h"
 
 namespace {
@@ -22,7 +23,7 @@ const QByteArray kVendorSettings =
 
 void setStoredDate(const QString& database, const QString& date) {
   SqlCipherDatabase db;
-  db.connect(database, QStringLiteral("Hv6Np3Xr8L"));
+  db.connect(database, product::kDatabasePassword);
   db.setSql(QStringLiteral("UPDATE configuration SET valeur = '%1' WHERE id = 'date_maj'").arg(date));
   db.execSql();
 }
@@ -50,7 +51,7 @@ TEST(Setup, DemoInstallationHasDatabaseSettingsAndScenario) {
   EXPECT_EQ(fileBytes(ini), QByteArray("[Lecteur]\r\nRessource_Vitale=Generic Usb Smart Card Reader 0\r\n"));
 
   SqlCipherDatabase database;
-  database.connect(db, QStringLiteral("Hv6Np3Xr8L"));
+  database.connect(db, product::kDatabasePassword);
   database.setSql(QStringLiteral("SELECT valeur FROM configuration WHERE id=\"date_maj\""));
   database.open();
   EXPECT_FALSE(database.eof());
@@ -130,7 +131,7 @@ TEST(Setup, RefreshedSizesFollowTheFilesAndNothingElseChanges) {
       << refreshed.out.toStdString();
 
   SqlCipherDatabase database;
-  database.connect(db, QStringLiteral("Hv6Np3Xr8L"));
+  database.connect(db, product::kDatabasePassword);
   database.setSql(QStringLiteral("SELECT nom, taille FROM fichiers ORDER BY id"));
   database.open();
   QStringList rows;
@@ -165,7 +166,7 @@ TEST(Setup, DatabaseOpensInTheSqlcipherTool) {
   ASSERT_EQ(setUpDemo(cad.path()).exitCode, 0);
   QProcess p;
   p.start(QStringLiteral("sqlcipher"), {cad.filePath(QStringLiteral("Trelvo/velna/velna.mvd"))});
-  p.write("PRAGMA key='Hv6Np3Xr8L';\nSELECT nom FROM fichiers ORDER BY id;\n");
+  p.write("PRAGMA key='" + product::kDatabasePassword.toUtf8() + "';\nSELECT nom FROM fichiers ORDER BY id;\n");
   p.closeWriteChannel();
   p.waitForFinished(30000);
   EXPECT_TRUE(p.readAllStandardOutput().contains(kCardLibraryFile.toUtf8()));

@@ -107,7 +107,7 @@ void expectOutcome(RealCheck& c, Verdict verdict, const std::string& pageUrl) {
 
   EXPECT_EQ(c.t.view.labelText[Label::label_update2], label2For(verdict));
   EXPECT_EQ(c.t.view.icon(kUpdateRow), found ? Icon::etat_nok : Icon::etat_ok);
-  EXPECT_EQ(c.ppal->appli_maj_date, 20261209);
+  EXPECT_EQ(c.ppal->updateState().appli_maj_date, 20261209);
   EXPECT_EQ(c.storedDate(), kToday);
   EXPECT_EQ(c.t.downloader.URL(), found ? downloadUrl : QString());
   EXPECT_EQ(c.t.view.isButtonVisible(Button::btn_update_go), found);

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>

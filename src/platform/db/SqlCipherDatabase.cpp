@@ -1,9 +1,11 @@
 #include "platform/db/SqlCipherDatabase.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/GroupSharing.h"
+#include "platform/files/GroupSharing.h"
 
 using namespace sqlcipher_handles;
 

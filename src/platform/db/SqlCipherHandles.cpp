@@ -1,10 +1,16 @@
 #include "platform/db/SqlCipherHandles.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QByteArray>
 
 #include "platform/ConfigDatabase.h"
 
 namespace sqlcipher_handles {
+
+void ConnectionCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 void throwEngineError(sqlite3* db) { throw DatabaseError(sqlite3_errmsg(db)); }
 

@@ -2,21 +2,23 @@
 
 // Thin, owning wrappers over the SQLCipher C calls shared by the adapter and
 // by the helper that creates new databases. Every engine failure becomes a
-// DatabaseError carrying the engine's own message.
+// DatabaseError carrying the engine's own message. The engine's own header
+// stays in the .cpp files: whoever uses the adapter neither sees nor needs it.
 
 #include <memory>
 
 #include <QString>
 
-#include <sqlcipher/sqlite3.h>
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sqlcipher_handles {
 
 struct ConnectionCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  void operator()(sqlite3* db) const;
 };
 struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+  void operator()(sqlite3_stmt* statement) const;
 };
 
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;

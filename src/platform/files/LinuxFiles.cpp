@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/files/ElfFileVersion.h"
+#include "platform/files/LinuxCertificateFile.h"
 
 bool LinuxFiles::fileExists(const QString& path) const { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -19,3 +20,7 @@ qint32 LinuxFiles::fileSize(const QString& path) const {
 }
 
 QString LinuxFiles::fileVersion(const QString& path) const { return readElfFileVersion(path); }
+
+std::unique_ptr<CertificateFile> LinuxFiles::openCertificateFile(const QString& path) const {
+  return std::make_unique<LinuxCertificateFile>(path);
+}

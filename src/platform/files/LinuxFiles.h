@@ -11,4 +11,5 @@ class LinuxFiles : public Files {
   // wrapping around to a size that could match a small expected one.
   qint32 fileSize(const QString& path) const override;
   QString fileVersion(const QString& path) const override;
+  std::unique_ptr<CertificateFile> openCertificateFile(const QString& path) const override;
 };

@@ -27,7 +27,6 @@ class CurlDriver {
   CurlDriver(CURLM* multi, CURL* easy);
 
   void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
-  std::chrono::milliseconds idleTimeout() const { return idleTimeout_; }
   // The longest the whole run may take, redirects and waits of the caller
   // included; none by default.
   void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }

@@ -2,7 +2,16 @@
 
 #include "platform/http/CertificatePolicy.h"
 #include "platform/http/CurlDriver.h"
+#include "platform/http/CurlHandles.h"
 #include "platform/http/RedirectPolicy.h"
+
+// Released easy handle first, then the multi handle, then the header list
+// the easy handle pointed to (members end in reverse order).
+struct CurlHttpClient::Connection {
+  CurlSlistPtr headers;
+  CurlMultiPtr multi = makeCurlMulti();
+  CurlEasyPtr easy = makeCurlEasy();
+};
 
 struct CurlHttpClient::Answer {
   QByteArray body;
@@ -31,13 +40,22 @@ QByteArray escaped(CURL* easy, const QString& text) {
   return result;
 }
 
+QByteArray encodedForm(CURL* easy, const std::vector<std::pair<QString, QString>>& fields) {
+  QByteArray form;
+  for (const auto& [name, value] : fields) {
+    if (!form.isEmpty()) form += '&';
+    form += escaped(easy, name) + '=' + escaped(easy, value);
+  }
+  return form;
+}
+
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(std::function<void()> pump) : pump_(std::move(pump)) {}
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-bool CurlHttpClient::isConnected() const { return exchanging_ || easy_ != nullptr; }
+bool CurlHttpClient::isConnected() const { return exchanging_ || connection_ != nullptr; }
 
 void CurlHttpClient::setFormField(const QString& name, const QString& value) {
   for (auto& field : fields_) {
@@ -47,15 +65,6 @@ void CurlHttpClient::setFormField(const QString& name, const QString& value) {
     }
   }
   fields_.emplace_back(name, value);
-}
-
-QByteArray CurlHttpClient::encodedForm(CURL* easy) const {
-  QByteArray form;
-  for (const auto& [name, value] : fields_) {
-    if (!form.isEmpty()) form += '&';
-    form += escaped(easy, name) + '=' + escaped(easy, value);
-  }
-  return form;
 }
 
 void CurlHttpClient::post(const QString& url, QByteArray& body) {
@@ -71,13 +80,12 @@ void CurlHttpClient::post(const QString& url, QByteArray& body) {
 }
 
 void CurlHttpClient::exchange(const QString& url, Answer& answer) {
-  if (!easy_) {
-    multi_ = makeCurlMulti();
-    easy_ = makeCurlEasy();
+  if (!connection_) {
+    connection_ = std::make_unique<Connection>();
   } else {
-    curl_easy_reset(easy_.get());  // keeps the open connection for reuse
+    curl_easy_reset(connection_->easy.get());  // keeps the open connection for reuse
   }
-  configureRequest(url.toUtf8(), encodedForm(easy_.get()), answer);
+  configureRequest(url.toUtf8(), encodedForm(connection_->easy.get(), fields_), answer);
 
   exchanging_ = true;
   closeRequested_ = false;
@@ -86,7 +94,7 @@ void CurlHttpClient::exchange(const QString& url, Answer& answer) {
     ~EndOfExchange() { flag = false; }
   } endOfExchange{exchanging_};
 
-  CurlDriver driver(multi_.get(), easy_.get());
+  CurlDriver driver(connection_->multi.get(), connection_->easy.get());
   driver.setIdleTimeout(networkTimeout_);
   driver.setTimeLimit(exchangeTimeLimit_);
   const CurlDriver::Outcome outcome = driver.run(kPumpInterval, [this] {
@@ -99,16 +107,17 @@ void CurlHttpClient::exchange(const QString& url, Answer& answer) {
   if (!outcome.succeeded()) throw HttpError(driver.describe(outcome));
 
   long status = 0;
-  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(connection_->easy.get(), CURLINFO_RESPONSE_CODE, &status);
   if (status >= 400) throw HttpError("The server answered with HTTP status " + std::to_string(status));
 }
 
 void CurlHttpClient::configureRequest(const QByteArray& url, const QByteArray& form, Answer& answer) {
-  CURL* easy = easy_.get();
-  headers_.reset();
-  appendHeader(headers_, "Content-Type: application/x-www-form-urlencoded");
-  appendHeader(headers_, "Accept: */*");
-  appendHeader(headers_, "Expect:");  // small forms go in one piece, no 100-continue round trip
+  CURL* easy = connection_->easy.get();
+  CurlSlistPtr& headers = connection_->headers;
+  headers.reset();
+  appendHeader(headers, "Content-Type: application/x-www-form-urlencoded");
+  appendHeader(headers, "Accept: */*");
+  appendHeader(headers, "Expect:");  // small forms go in one piece, no 100-continue round trip
 
   curl_easy_setopt(easy, CURLOPT_URL, url.constData());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -116,7 +125,7 @@ void CurlHttpClient::configureRequest(const QByteArray& url, const QByteArray& f
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
   curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.constData());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent_.constData());
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(networkTimeout_.count()));
   // An announced length past the limit ends the exchange before the body.
@@ -139,7 +148,5 @@ void CurlHttpClient::close() {
 
 void CurlHttpClient::releaseConnection() {
   if (exchanging_) return;
-  easy_.reset();
-  multi_.reset();
-  headers_.reset();
+  connection_.reset();
 }

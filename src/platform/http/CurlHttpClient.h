@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/HttpClient.h"
-#include "platform/http/CurlHandles.h"
 
 // Form posts over HTTP(S) on libcurl. The client is used on the window thread:
 // while it waits for the network it calls the pump it was given every few
@@ -34,9 +34,6 @@ class CurlHttpClient : public HttpClient {
   void post(const QString& url, QByteArray& body) override;
   void close() override;
 
-  void setUserAgent(const QString& agent) { userAgent_ = agent.toUtf8(); }
-  QString userAgent() const { return QString::fromUtf8(userAgent_); }
-
   // Tests only: a shorter network wait than the program's 60 seconds, and a
   // shorter limit on a whole exchange than its 90 seconds.
   void setNetworkTimeoutForTesting(std::chrono::milliseconds timeout) { networkTimeout_ = timeout; }
@@ -44,20 +41,19 @@ class CurlHttpClient : public HttpClient {
 
  private:
   struct Answer;
+  // The libcurl handles of the open connection, kept between exchanges.
+  struct Connection;
   static size_t onAnswerData(char* data, size_t size, size_t count, void* answer);
-  QByteArray encodedForm(CURL* easy) const;
   void configureRequest(const QByteArray& url, const QByteArray& form, Answer& answer);
   void exchange(const QString& url, Answer& answer);
   void releaseConnection();
 
   std::function<void()> pump_;
   std::vector<std::pair<QString, QString>> fields_;
-  QByteArray userAgent_ = kDefaultUserAgent;
+  const QByteArray userAgent_ = kDefaultUserAgent;
   std::chrono::milliseconds networkTimeout_ = kDefaultNetworkTimeout;
   std::chrono::milliseconds exchangeTimeLimit_ = kExchangeTimeLimit;
-  CurlMultiPtr multi_;  // holds the open connection between exchanges
-  CurlEasyPtr easy_;
-  CurlSlistPtr headers_;
+  std::unique_ptr<Connection> connection_;  // null while no connection is open
   bool exchanging_ = false;
   bool closeRequested_ = false;
 };

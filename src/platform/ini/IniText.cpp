@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/ini/Windows1252.h"
+#include "platform/CodePage1252.h"
 
 namespace ini_text {
 namespace {

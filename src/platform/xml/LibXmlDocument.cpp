@@ -7,6 +7,17 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include "platform/xml/LibXmlNode.h"
+
+struct LibXmlDocument::Tree {
+  struct FreeDocument {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+  };
+  // The nodes go before the document they point into.
+  std::unique_ptr<xmlDoc, FreeDocument> document;
+  LibXmlNodeStore nodes;
+};
+
 namespace {
 
 [[noreturn]] void fail(const QString& message) { throw XmlError(message.toStdString()); }
@@ -84,26 +95,26 @@ xmlDoc* parse(const QByteArray& bytes) {
 
 }  // namespace
 
-LibXmlDocument::LibXmlDocument() {
+LibXmlDocument::LibXmlDocument() : tree_(std::make_unique<Tree>()) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { xmlInitParser(); });
 }
 
-LibXmlDocument::~LibXmlDocument() { nodes_.clear(); }
+LibXmlDocument::~LibXmlDocument() { tree_->nodes.clear(); }
 
 void LibXmlDocument::loadFromBytes(const QByteArray& bytes) {
-  nodes_.clear();
-  document_.reset();
+  tree_->nodes.clear();
+  tree_->document.reset();
   if (bytes.isEmpty()) fail(QStringLiteral("Document XML vide"));
   if (bytes.size() > INT_MAX) fail(QStringLiteral("Document XML trop grand"));
-  document_.reset(parse(bytes));
+  tree_->document.reset(parse(bytes));
 }
 
 XmlNode& LibXmlDocument::root(const QString& name) {
-  if (!document_) fail(QStringLiteral("Aucun document XML chargé"));
-  xmlNode* element = xmlDocGetRootElement(document_.get());
+  if (!tree_->document) fail(QStringLiteral("Aucun document XML chargé"));
+  xmlNode* element = xmlDocGetRootElement(tree_->document.get());
   if (element == nullptr || qualifiedName(element) != name.toUtf8()) {
     fail(QStringLiteral("L'élément racine du document XML n'est pas %1").arg(name));
   }
-  return nodes_.wrap(element);
+  return tree_->nodes.wrap(element);
 }

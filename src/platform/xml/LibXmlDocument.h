@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/XmlDocument.h"
-#include "platform/xml/LibXmlNode.h"
 
 // The card data document on libxml2. Parsing never reaches the network or
 // the file system, never prints to stderr, and refuses documents that
@@ -24,10 +23,7 @@ class LibXmlDocument : public XmlDocument {
   XmlNode& root(const QString& name) override;
 
  private:
-  struct FreeDocument {
-    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-  };
-
-  LibXmlNodeStore nodes_;
-  std::unique_ptr<xmlDoc, FreeDocument> document_;
+  // The parsed tree and the nodes handed out, on libxml2's own types.
+  struct Tree;
+  std::unique_ptr<Tree> tree_;
 };

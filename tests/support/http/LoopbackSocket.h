@@ -4,7 +4,7 @@
 #include <optional>
 
 // The few socket operations of the tests' own servers on 127.0.0.1, over
-// the system's sockets (support/system/SYSTEM/LoopbackSocket.cpp).
+// the system's sockets (LinuxLoopbackSocket.cpp, WindowsLoopbackSocket.cpp).
 using SocketHandle = std::intptr_t;
 
 struct LoopbackListener {

@@ -3,12 +3,13 @@
 // got: caption_probe CAPTION TEXT.
 #include <QApplication>
 
-#include "platform/qt/Application.h"
-#include "platform/qt/MainWindow.h"
+#include "gui/Application.h"
+#include "gui/MainWindow.h"
+#include "product/Product.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  configureApplication(app, QStringLiteral(VELNARA_APP_ID));
+  configureApplication(app, product::kAppId);
   if (argc < 3) return 2;
   MainWindow window;
   window.messageBox(QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]), View::MessageIcon::Information, true);

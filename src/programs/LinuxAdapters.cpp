@@ -1,0 +1,17 @@
+// The Linux adapters of the services that differ from one system to the other.
+#include "platform/codepage/LinuxCodePage.h"
+#include "platform/files/LinuxFiles.h"
+#include "platform/ini/LinuxProfileIniFile.h"
+#include "platform/shell/LinuxShell.h"
+#include "platform/wmi/LinuxWmiSource.h"
+#include "product/Product.h"
+#include "programs/SystemAdapters.h"
+
+SystemAdapters makeSystemAdapters() {
+  return {std::make_unique<LinuxFiles>(), std::make_unique<LinuxProfileIniFile>(), std::make_unique<LinuxWmiSource>(),
+          std::make_unique<LinuxCodePage>()};
+}
+
+std::unique_ptr<Shell> makeSystemShell() { return std::make_unique<LinuxShell>(); }
+
+QString systemCommonAppData() { return product::kCommonDataDir; }

@@ -1,0 +1,29 @@
+// The Windows adapters of the services that differ from one system to the other.
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include "platform/codepage/WindowsCodePage.h"
+#include "platform/files/WindowsFiles.h"
+#include "platform/ini/WindowsProfileIniFile.h"
+#include "platform/shell/WindowsShell.h"
+#include "platform/wmi/WindowsWmiSource.h"
+#include "programs/SystemAdapters.h"
+
+SystemAdapters makeSystemAdapters() {
+  return {std::make_unique<WindowsFiles>(), std::make_unique<WindowsProfileIniFile>(),
+          std::make_unique<WindowsWmiSource>(), std::make_unique<WindowsCodePage>()};
+}
+
+std::unique_ptr<Shell> makeSystemShell() { return std::make_unique<WindowsShell>(); }
+
+// ProgramData, without its trailing separator.
+QString systemCommonAppData() {
+  PWSTR folder = nullptr;
+  QString path;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_DEFAULT, nullptr, &folder)))
+    path = QString::fromWCharArray(folder);
+  CoTaskMemFree(folder);
+  return path;
+}
