@@ -13,16 +13,17 @@ TEST(Log, LabelAndValueShareOneLine) {
   TestPlatform t;
   Tppal ppal(t.services());
   ppal.AddDebugText(QStringLiteral("Version Logiciel : "), fsNone, colors::black);
-  ppal.AddDebugText(QStringLiteral("1.09\r\n"), fsBold, colors::black);
+  ppal.AddDebugText(QStringLiteral(VELNARA_PROJECT_VERSION "\r\n"), fsBold, colors::black);
   ppal.AddDebugLine(QStringLiteral("Dictionnaire 1: 0(0)"));
   ppal.AddDebugText(QStringLiteral("suite"), fsNone, colors::black);
   ppal.AddDebugLine(QStringLiteral("Dictionnaire 2: 1(5)"));
 
   EXPECT_EQ(ppal.debugLog().plainText(),
-            QStringLiteral("Version Logiciel : 1.09\r\nDictionnaire 1: 0(0)\r\nsuite\r\nDictionnaire 2: 1(5)\r\n"));
+            QStringLiteral("Version Logiciel : " VELNARA_PROJECT_VERSION
+                           "\r\nDictionnaire 1: 0(0)\r\nsuite\r\nDictionnaire 2: 1(5)\r\n"));
   const auto& runs = ppal.debugLog().runs();
   EXPECT_EQ(runs[0], (TextRun{QStringLiteral("Version Logiciel : "), fsNone, colors::black}));
-  EXPECT_EQ(runs[1], (TextRun{QStringLiteral("1.09\r\n"), fsBold, colors::black}));
+  EXPECT_EQ(runs[1], (TextRun{QStringLiteral(VELNARA_PROJECT_VERSION "\r\n"), fsBold, colors::black}));
 }
 
 TEST(Log, HeaderHasEveryLineWithValuesInBold) {
@@ -38,7 +39,7 @@ TEST(Log, HeaderHasEveryLineWithValuesInBold) {
   EXPECT_EQ(ppal.debugLog().plainText(), QStringLiteral("Diagnostic pour Velnara\r\n\r\n"
                                                         "Informations Générales\r\n"
                                                         "Heure et Date : 09/12/2026 14:05\r\n"
-                                                        "Version Logiciel : 1.09\r\n"
+                                                        "Version Logiciel : " VELNARA_PROJECT_VERSION "\r\n"
                                                         "Version APILEC : 1.0.0.1\r\n"
                                                         "Version Windows : Debian GNU/Linux 12 (bookworm)\r\n"
                                                         "   - Build : 6.1.0\r\n"

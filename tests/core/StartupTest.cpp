@@ -18,7 +18,7 @@ TEST(Startup, FixesIdentityFoldersAndStatusBar) {
       {ppal.identity().appli_nom, QStringLiteral("Velnara")},
       {ppal.identity().appli_logiciel, QStringLiteral("velna")},
       {ppal.identity().appli_societe, QStringLiteral("Trelvo")},
-      {ppal.identity().appli_version, QStringLiteral("1.09")},
+      {ppal.identity().appli_version, QStringLiteral(VELNARA_PROJECT_VERSION)},
       {ppal.identity().appli_ini_file, t.install.cad() + QStringLiteral("/santesocial/api_lec/api_lec.ini")},
       {ppal.identity().appli_dossier_commun, t.install.cad() + QStringLiteral("/Trelvo/velna")},
       {ppal.identity().appli_dossier_apilec, t.install.apilec()},
@@ -27,7 +27,7 @@ TEST(Startup, FixesIdentityFoldersAndStatusBar) {
       {ppal.identity().appli_url_update, QStringLiteral("https://maj.example.test/obtenir-derniere-version.php")},
       {ppal.cardLibrary().appli_reader_lec, QStringLiteral("N/A")},
       {ppal.identity().appli_apilec_version, QStringLiteral("1.0.0.1")},
-      {t.view.status, QStringLiteral("Version 1.09 (1.0.0.1)")},
+      {t.view.status, QStringLiteral("Version " VELNARA_PROJECT_VERSION " (1.0.0.1)")},
       {t.downloader.localFolder(), t.install.cad() + QStringLiteral("/Trelvo/velna")},
   };
   // The program writes its paths with the system's separator.
@@ -45,7 +45,7 @@ TEST(Startup, LibraryWithoutVersionGivesEmptyParentheses) {
   QFile::remove(t.install.program() + QLatin1Char('/') + kCardLibraryFile);
   Tppal ppal(t.services());
   ppal.FormCreate();
-  EXPECT_EQ(t.view.status, QStringLiteral("Version 1.09 ()"));
+  EXPECT_EQ(t.view.status, QStringLiteral("Version " VELNARA_PROJECT_VERSION " ()"));
   EXPECT_TRUE(ppal.aboutText().plainText().contains(QStringLiteral("Version APILEC : \r\n")));
 }
 
@@ -90,7 +90,7 @@ TEST(About, TextIsWrittenOnceWithItsHeadingsAndLinksOpenInTheBrowser) {
   EXPECT_TRUE(text.startsWith(QStringLiteral("Qui sommes nous ?\r\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("\r\n\r\nTéléphone : ")));
   EXPECT_TRUE(
-      text.contains(QStringLiteral("\r\nInformations de l'application\r\nVersion : 1.09\r\n"
+      text.contains(QStringLiteral("\r\nInformations de l'application\r\nVersion : " VELNARA_PROJECT_VERSION "\r\n"
                                    "Version APILEC : 1.0.0.1\r\nHomologué par le GIE Vitale Sesame\r\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("\r\nEquipe de développement\r\nDéveloppeur Application: ")));
   for (const TextRun& run : ppal.aboutText().runs()) EXPECT_EQ(run.color, colors::black);
@@ -106,4 +106,29 @@ TEST(About, TextIsWrittenOnceWithItsHeadingsAndLinksOpenInTheBrowser) {
   EXPECT_EQ(t.shell.opened[0], QStringLiteral("https://www.example.test/"));
   EXPECT_TRUE(t.shell.opened[1].startsWith(QStringLiteral("https://")));
   EXPECT_EQ(t.view.currentPage(), Page::tab_about);
+}
+
+// The version the program shows and sends is the one its build was given,
+// never one written in its code: given another, it uses that one everywhere.
+TEST(Version, StatusBarAboutLogAndUpdateRequestCarryTheGivenVersion) {
+  TestPlatform t;  // no update check recorded: the run asks
+  Platform services = t.services();
+  services.version = QStringLiteral("7.42");
+  Tppal ppal(services);
+  ppal.FormCreate();
+  EXPECT_EQ(t.view.status, QStringLiteral("Version 7.42 (1.0.0.1)"));
+  EXPECT_TRUE(ppal.aboutText().plainText().contains(QStringLiteral("\r\nVersion : 7.42\r\n")));
+
+  t.http.answer = "update";
+  ppal.action_vitale2Click();
+  EXPECT_EQ(t.http.fields, QStringList({QStringLiteral("logiciel=velna"), QStringLiteral("version=7.42")}));
+  EXPECT_EQ(t.downloader.url,
+            QStringLiteral("https://maj.example.test/obtenir-derniere-version.php?l=velna&v=7.42&k=force"));
+  EXPECT_TRUE(ppal.debugLog().plainText().contains(QStringLiteral("Version Logiciel : 7.42\r\n")));
+}
+
+// What the build gives is the project's version (CMakeLists.txt, project()).
+TEST(Version, TheBuildGivesTheProjectsVersion) {
+  EXPECT_EQ(product::kVersion, QStringLiteral(VELNARA_PROJECT_VERSION));
+  EXPECT_EQ(Platform().version, QStringLiteral(VELNARA_PROJECT_VERSION));
 }

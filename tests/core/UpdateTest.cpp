@@ -66,7 +66,8 @@ TEST(UpdateCheck, AnswersOtherThanExactlyUpdateMeanUpToDate) {
     Updating u;
     u.t.http.answer = answer;
     u.ppal.check_maj();
-    EXPECT_EQ(u.t.http.fields, QStringList({QStringLiteral("logiciel=velna"), QStringLiteral("version=1.09")}));
+    EXPECT_EQ(u.t.http.fields,
+              QStringList({QStringLiteral("logiciel=velna"), QStringLiteral("version=" VELNARA_PROJECT_VERSION)}));
     EXPECT_EQ(u.t.http.posts, QStringList{kUrl});
     EXPECT_EQ(u.log(),
               QStringLiteral("\r\nContrôle Mise à Jour\r\nEnvoi de la demande\r\nVotre version est à jour\r\n"))
@@ -84,7 +85,7 @@ TEST(UpdateCheck, UpdateFoundFailsTheRunAndOffersTheDownload) {
   u.t.http.answer = "update";
   u.ppal.action_vitale2Click();
 
-  const QString url = kUrl + QStringLiteral("?l=velna&v=1.09&k=force");
+  const QString url = kUrl + QStringLiteral("?l=velna&v=" VELNARA_PROJECT_VERSION "&k=force");
   EXPECT_TRUE(u.log().contains(QStringLiteral("\r\n### Mise à Jour\r\nPréparation Mise à Jour\r\n"
                                               "Dernier contrôle dépassé (56/48/-567)\r\n\r\nContrôle Mise à Jour\r\n"
                                               "Envoi de la demande\r\nMise à jour disponible\r\n") +

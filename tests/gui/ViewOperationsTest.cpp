@@ -67,7 +67,7 @@ TEST_F(ViewOperations, AppendedRunsKeepTheirStylesAndColours) {
       {"Diagnostic pour Velnara", fsBold | fsUnderline, colors::blue, true, true, QColor(0, 0, 255)},
       {"### Fichiers", fsBold, colors::blue, true, false, QColor(0, 0, 255)},
       {"Version Logiciel : ", fsNone, colors::black, false, false, QColor(0, 0, 0)},
-      {"1.09", fsBold, colors::black, true, false, QColor(0, 0, 0)},
+      {VELNARA_PROJECT_VERSION, fsBold, colors::black, true, false, QColor(0, 0, 0)},
       {"Fichier présent", fsBold, colors::green, true, false, QColor(0, 128, 0)},
       {"Fichier absent", fsBold, colors::red, true, false, QColor(255, 0, 0)},
       {"Votre version est à jour", fsNone, colors::green, false, false, QColor(0, 128, 0)},
@@ -102,9 +102,10 @@ TEST_F(ViewOperations, ItalicAndStrikeOutAreKeptToo) {
 
 TEST_F(ViewOperations, LabelAndValueShareALineUntilTheLineBreak) {
   window.appendRichText(View::RichBox::debug_texte, {QStringLiteral("Version Logiciel : "), fsNone, colors::black});
-  window.appendRichText(View::RichBox::debug_texte, {QStringLiteral("1.09\r\n"), fsBold, colors::black});
+  window.appendRichText(View::RichBox::debug_texte,
+                        {QStringLiteral(VELNARA_PROJECT_VERSION "\r\n"), fsBold, colors::black});
   window.appendRichText(View::RichBox::debug_texte, {QStringLiteral("a\rb\r\n\r\nc"), fsNone, colors::black});
-  EXPECT_EQ(log()->toPlainText(), QStringLiteral("Version Logiciel : 1.09\na\nb\n\nc"));
+  EXPECT_EQ(log()->toPlainText(), QStringLiteral("Version Logiciel : " VELNARA_PROJECT_VERSION "\na\nb\n\nc"));
   EXPECT_EQ(log()->document()->blockCount(), 5);
 }
 

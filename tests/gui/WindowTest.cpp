@@ -36,7 +36,9 @@ TEST_F(GuiTest, StartsOnTheHomePageWithTheStartToolbar) {
   for (const char* hidden : {"btn_diagnostique", "btn_update_go", "clProgressBarDC1", "txt_suivi_download"})
     EXPECT_TRUE(widget(QString::fromLatin1(hidden))->isHidden()) << hidden;
   EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-  EXPECT_TRUE(widget<QLabel>(QStringLiteral("StatusBar1_panel0"))->text().startsWith(QStringLiteral("Version 1.09 (")));
+  EXPECT_TRUE(widget<QLabel>(QStringLiteral("StatusBar1_panel0"))
+                  ->text()
+                  .startsWith(QStringLiteral("Version " VELNARA_PROJECT_VERSION " (")));
 }
 
 TEST_F(GuiTest, NoTabHeaderCanEverShow) {
@@ -326,8 +328,8 @@ TEST_F(GuiTest, StatusBarHasOneCentredPanelWithoutGrip) {
   auto* panel = widget<QLabel>(QStringLiteral("StatusBar1_panel0"));
   EXPECT_EQ(panel->width(), 200);
   EXPECT_TRUE(panel->alignment() & Qt::AlignHCenter);
-  window.setStatusText(QStringLiteral("Version 1.09 ()"));
-  EXPECT_EQ(panel->text(), QStringLiteral("Version 1.09 ()"));
+  window.setStatusText(QStringLiteral("Version " VELNARA_PROJECT_VERSION " ()"));
+  EXPECT_EQ(panel->text(), QStringLiteral("Version " VELNARA_PROJECT_VERSION " ()"));
 }
 
 TEST_F(GuiTest, LinksOpenTheirPagesAndStayOnAbout) {
@@ -345,7 +347,7 @@ TEST_F(GuiTest, AboutTextIsWrittenOnceAndReadOnly) {
   auto* about = widget<QTextEdit>(QStringLiteral("about_texte"));
   const QString text = about->toPlainText();
   EXPECT_TRUE(text.startsWith(QStringLiteral("Qui sommes nous ?\n")));
-  EXPECT_TRUE(text.contains(QStringLiteral("Version : 1.09\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Version : " VELNARA_PROJECT_VERSION "\n")));
   EXPECT_TRUE(about->isReadOnly());
   click(QStringLiteral("btn_about"));
   // The page opens on the beginning of the text.

@@ -36,8 +36,8 @@ TEST(DownloadFileChoice, ServerNamesTheFileByItsHeaderOrByAPlainUrl) {
     QString dispositionName;
     QString offered;
   } cases[] = {
-      {"https://h/obtenir-derniere-version.php?l=velna&v=1.09&k=force", QStringLiteral("velna-last.exe"),
-       QStringLiteral("velna-last.exe")},
+      {"https://h/obtenir-derniere-version.php?l=velna&v=" VELNARA_PROJECT_VERSION "&k=force",
+       QStringLiteral("velna-last.exe"), QStringLiteral("velna-last.exe")},
       {"https://h/obtenir-derniere-version.php?l=velna", QString(), QString()},  // a script names nothing
       {"https://h/dir/velna-last.exe", QStringLiteral("velna.mvd"), QStringLiteral("velna.mvd")},
       {"https://h/dir/a%20b.bin", QString(), QStringLiteral("a b.bin")},

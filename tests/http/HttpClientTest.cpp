@@ -121,7 +121,7 @@ class HttpClientTest : public ::testing::Test {
 
   void fillUpdateForm(CurlHttpClient& client) {
     client.setFormField(QStringLiteral("logiciel"), QStringLiteral("velna"));
-    client.setFormField(QStringLiteral("version"), QStringLiteral("1.09"));
+    client.setFormField(QStringLiteral("version"), QStringLiteral(VELNARA_PROJECT_VERSION));
   }
 
   UpdatePage page_;
@@ -215,7 +215,7 @@ TEST_F(HttpClientTest, FormIsPostedUrlEncodedInOrderWithItsHeaders) {
   const std::vector<RecordedRequest> requests = page_.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "POST");
-  EXPECT_EQ(requests[0].body, "logiciel=velna&version=1.09");
+  EXPECT_EQ(requests[0].body, "logiciel=velna&version=" VELNARA_PROJECT_VERSION);
   EXPECT_EQ(requests[0].contentType, "application/x-www-form-urlencoded");
   EXPECT_EQ(requests[0].accept, "*/*");
   EXPECT_EQ(requests[0].userAgent, "Mozilla/4.0 (compatible; MORVEK)");

@@ -113,7 +113,7 @@ class DownloaderTest : public ::testing::Test {
 
 TEST_F(DownloaderTest, FileArrivesWholeOverTwoRangedConnections) {
   site_.setDisposition("attachment; filename=\"velna-last.exe\"");
-  download(url("/dl.php?l=velna&v=1.09&k=force"));
+  download(url("/dl.php?l=velna&v=" VELNARA_PROJECT_VERSION "&k=force"));
 
   EXPECT_TRUE(events_.errorTexts.empty()) << events_.errorTexts.front().toStdString();
   EXPECT_EQ(events_.completions, 1);
@@ -380,7 +380,7 @@ TEST_F(DownloaderTest, OnlyTheExpectedFileIsWritten) {
     bool accepted;
     std::size_t refusedGets;  // one per part asked before the refusal; a retry would ask again
   } cases[] = {
-      {"/dl.php?l=velna&v=1.09&k=force", "attachment; filename=\"velna-last.exe\"", true, 0},
+      {"/dl.php?l=velna&v=" VELNARA_PROJECT_VERSION "&k=force", "attachment; filename=\"velna-last.exe\"", true, 0},
       {"/dl.php?k=force", "attachment; filename=\"VELNA-LAST.EXE\"", true, 0},
       {"/dl.php?k=force", "attachment; filename*=UTF-8''Velna-Last.exe", true, 0},
       {"/files/velna-last.exe", "", true, 0},

@@ -104,7 +104,9 @@ struct OfferingSite : UpdateSite {
     answer(200, "update");
     installer().setDisposition("attachment; filename=\"velna-last.exe\"");
   }
-  std::string downloadTarget() const { return std::string(kPagePath) + "?l=velna&v=1.09&k=force"; }
+  std::string downloadTarget() const {
+    return std::string(kPagePath) + "?l=velna&v=" VELNARA_PROJECT_VERSION "&k=force";
+  }
 };
 
 }  // namespace
@@ -121,7 +123,8 @@ TEST(RunnerUpdate, InstallerArrivesWholeAndIsHandedToPkexec) {
   // counts as a failed run.
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.out.contains(QStringLiteral("Envoi de la demande\nMise à jour disponible\n") +
-                             QString::fromStdString(site.pageUrl()) + QStringLiteral("?l=velna&v=1.09&k=force\n")))
+                             QString::fromStdString(site.pageUrl()) +
+                             QStringLiteral("?l=velna&v=" VELNARA_PROJECT_VERSION "&k=force\n")))
       << r.out.toStdString();
   EXPECT_FALSE(r.err.contains(QStringLiteral("[Erreur"))) << r.err.toStdString();
 
@@ -140,7 +143,7 @@ TEST(RunnerUpdate, InstallerArrivesWholeAndIsHandedToPkexec) {
   // the downloader's agent.
   const auto posts = site.requests("POST");
   ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(posts[0].body, "logiciel=velna&version=1.09");
+  EXPECT_EQ(posts[0].body, "logiciel=velna&version=" VELNARA_PROJECT_VERSION);
   const auto gets = site.requests("GET");
   ASSERT_FALSE(gets.empty());
   std::set<std::string> ranges;

@@ -54,7 +54,7 @@ struct RealCheck {
 enum class Verdict { UpdateFound, UpToDate, NoVerdict, Unreachable };
 
 QString downloadUrlFor(const std::string& pageUrl) {
-  return QString::fromStdString(pageUrl) + QStringLiteral("?l=velna&v=1.09&k=force");
+  return QString::fromStdString(pageUrl) + QStringLiteral("?l=velna&v=" VELNARA_PROJECT_VERSION "&k=force");
 }
 
 // The log lines the check writes after its sub-heading.
@@ -122,7 +122,7 @@ void expectOutcome(RealCheck& c, Verdict verdict, const std::string& pageUrl) {
 
 void expectTheUpdateForm(const UpdateSite::Request& request) {
   EXPECT_EQ(request.target, UpdateSite::kPagePath);
-  EXPECT_EQ(request.body, "logiciel=velna&version=1.09");
+  EXPECT_EQ(request.body, "logiciel=velna&version=" VELNARA_PROJECT_VERSION);
   EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded");
   EXPECT_EQ(request.accept, "*/*");
   EXPECT_EQ(request.userAgent, "Mozilla/4.0 (compatible; MORVEK)");
