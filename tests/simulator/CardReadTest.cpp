@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kNoCard = 61441;
-constexpr uint16_t kNoReader = 61442;
-constexpr uint16_t kUnknownCode = 61443;
-
 // Latin-1 bytes, a NUL in the middle and text after it, as a card may hold.
 const std::string kCardBytes(
     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><T_AsnDonneesVitale>H\xE9l\xE8ne"

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kNoReader = 61442;
-
 std::string nameOf(const T_infosLecteur& record) {
   return std::string(record.nom_ressource, strnlen(record.nom_ressource, sizeof record.nom_ressource));
 }

@@ -7,6 +7,11 @@
 
 #include "platform/api_lec.h"
 
+// The stand-in's own codes, in decimal as its README and the scenarios give them.
+inline constexpr uint16_t kNoCard = 61441;
+inline constexpr uint16_t kNoReader = 61442;
+inline constexpr uint16_t kUnknownCode = 61443;
+
 // A temporary library folder holding a scenario, and the calls that the
 // stand-in answers from it.
 class StandInFolder {
