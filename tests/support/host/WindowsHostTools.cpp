@@ -1,7 +1,7 @@
 // The Linux tools the tests check files with (qpdf, pdftotext, pdftoppm,
 // mutool, ...), from under Wine. Wine starts a Unix program but neither
 // waits for it nor hands it the program's pipes, so the test's emulator
-// (cmake/windows/wine-run) runs a small server on the Linux side for test
+// (cmake/toolchains/wine-run) runs a small server on the Linux side for test
 // programs that ask for it (VELNARA_HOST_TOOLS=1): it runs one shell command
 // line per connection and answers with its status and output.
 #include "support/host/HostTools.h"

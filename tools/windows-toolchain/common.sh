@@ -1,6 +1,6 @@
-# Shared by scripts/windows and the recipes of tools/windows/: where the
-# cache is, how a Debian source package is fetched, how a piece is built
-# once per key and laid into the one prefix.
+# Shared by scripts/windows and the recipes of tools/windows-toolchain/:
+# where the cache is, how a Debian source package is fetched, how a piece is
+# built once per key and laid into the one prefix.
 #
 # Cache layout ($cache, default /var/cache/velnara-windows):
 #   src/SOURCE_VERSION/          the Debian source package (.dsc, tarballs)
@@ -20,7 +20,7 @@
 : "${cache:=${VELNARA_WINDOWS_CACHE:-/var/cache/velnara-windows}}"
 prefix=$cache/prefix
 triplet=x86_64-w64-mingw32
-toolchain_file=$root/cmake/windows/mingw-w64-x86_64.cmake
+toolchain_file=$root/cmake/toolchains/mingw-w64-x86_64.cmake
 : "${jobs:=$(nproc)}"
 export CCACHE_DIR=$cache/ccache
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -77,7 +77,8 @@ fetch_source() {
 # rebuilds nothing.
 content_hash() { sed -e 's/^[[:space:]]*#.*$//' -e '/^[[:space:]]*$/d' "$@" | sha256sum | cut -c1-12; }
 
-# build_piece NAME: runs tools/windows/NAME.sh unless its key is built.
+# build_piece NAME: runs tools/windows-toolchain/NAME.sh unless its key is
+# built.
 # A recipe sets piece_source (Debian source package, or empty),
 # piece_binary (the Linux package whose version it follows), piece_deps
 # (pieces it builds on) and defines piece_build, which builds in $build
@@ -85,7 +86,7 @@ content_hash() { sed -e 's/^[[:space:]]*#.*$//' -e '/^[[:space:]]*$/d' "$@" | sh
 declare -A piece_key
 unavailable=()
 build_piece() {
-  local name=$1 recipe=$root/tools/windows/$1.sh version hash deps_keys="" d key
+  local name=$1 recipe=$root/tools/windows-toolchain/$1.sh version hash deps_keys="" d key
   [ -f "$recipe" ] || die "no recipe $recipe"
   unset piece_source piece_binary piece_deps piece_version
   piece_deps=()
