@@ -1,7 +1,9 @@
 ; The Windows installer of Velnara: velna-setup-VERSION.exe, also what the
 ; update server offers as velna-last.exe.
 ;
-;   makensis -DVERSION=1.09 -DVERSION_QUAD=1.9.0.0 -DSTAGE=<folder> -DOUTFILE=<exe> velnara.nsi
+;   makensis -DVERSION=... -DVERSION_QUAD=... -DPRODUCT=... -DCOMPANY=... -DSOFTWARE=...
+;            -DDATABASE_FILE=... -DSTAGE=<folder> -DOUTFILE=<exe> velnara.nsi
+;   (packaging/windows/CMakeLists.txt gives them from the build's settings)
 ;
 ; STAGE holds program\ (the programs, their DLLs and Qt plugins, the logo)
 ; and demo\ (the stand-in card library). On the workstation:
@@ -24,14 +26,15 @@ RequestExecutionLevel admin
 !include FileFunc.nsh
 !include Sections.nsh
 
-!define COMPANY "Trelvo"
-!define PRODUCT "Velnara"
+!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE
+  !error "PRODUCT, COMPANY, SOFTWARE and DATABASE_FILE come from the build (-D)"
+!endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define PRODUCT_KEY "Software\${COMPANY}\${PRODUCT}"
 !define UNINSTALLER "desinstaller.exe"
 ; The program's single-instance mutex: an update starts while the program
 ; that launched it is still closing.
-!define RUNNING_MUTEX "Velnara"
+!define RUNNING_MUTEX "${PRODUCT}"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -49,7 +52,7 @@ VIFileVersion "${VERSION_QUAD}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\velnara.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "Lancer Velnara"
+!define MUI_FINISHPAGE_RUN_TEXT "Lancer ${PRODUCT}"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -70,7 +73,7 @@ Var CommonData
 Var DatabaseExisted
 Var IniExisted
 
-Section "Velnara" SecProgram
+Section "${PRODUCT}" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\program\*.*"
@@ -107,7 +110,7 @@ Section "-Données"
   StrCpy $CommonData "$APPDATA"
   StrCpy $DatabaseExisted 0
   StrCpy $IniExisted 0
-  ${If} ${FileExists} "$CommonData\${COMPANY}\velna\velna.mvd"
+  ${If} ${FileExists} "$CommonData\${COMPANY}\${SOFTWARE}\${DATABASE_FILE}"
     StrCpy $DatabaseExisted 1
   ${EndIf}
   ${If} ${FileExists} "$CommonData\santesocial\api_lec\api_lec.ini"
@@ -127,7 +130,7 @@ Section "-Données"
     ${EndIf}
     WriteRegDWORD HKLM "${PRODUCT_KEY}" "Demo" 0
   ${EndIf}
-  DetailPrint "Dossier de données : $CommonData\${COMPANY}\velna"
+  DetailPrint "Dossier de données : $CommonData\${COMPANY}\${SOFTWARE}"
   nsExec::ExecToLog '"$INSTDIR\velnara-setup.exe" --common-data "$CommonData" --program-dir "$INSTDIR"$1'
   Pop $0
   ${If} $0 != 0
@@ -149,7 +152,7 @@ Section "-Données"
   ; The workstation's users (S-1-5-32-545) write the database, the
   ; certificate and the downloaded update in the data folder, and the reader
   ; page writes api_lec.ini when this installer created it.
-  nsExec::ExecToLog 'icacls "$CommonData\${COMPANY}\velna" /grant *S-1-5-32-545:(OI)(CI)M /T /C /Q'
+  nsExec::ExecToLog 'icacls "$CommonData\${COMPANY}\${SOFTWARE}" /grant *S-1-5-32-545:(OI)(CI)M /T /C /Q'
   Pop $0
   ${If} $0 != 0
     DetailPrint "Droits des utilisateurs sur le dossier de données non accordés (icacls : $0)"
