@@ -10,11 +10,6 @@ void StyledText::append(const TextRun& run) {
   runs_.push_back(run);
 }
 
-void StyledText::appendLine(const QString& text) {
-  if (!runs_.empty() && !endsWithLineBreak()) append({QStringLiteral("\r\n"), fsNone, colors::black});
-  append({text + QStringLiteral("\r\n"), fsNone, colors::black});
-}
-
 QString StyledText::plainText() const {
   QString all;
   for (const TextRun& run : runs_) all += run.text;

@@ -13,9 +13,6 @@ class StyledText {
  public:
   void clear() { runs_.clear(); }
   void append(const TextRun& run);
-  // Appends text as a paragraph of its own: a line break first when the text
-  // does not already end with one, and a line break after it.
-  void appendLine(const QString& text);
 
   const std::vector<TextRun>& runs() const { return runs_; }
   QString plainText() const;
