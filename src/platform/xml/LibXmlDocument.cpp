@@ -11,7 +11,7 @@
 
 struct LibXmlDocument::Tree {
   struct FreeDocument {
-    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+    void operator()(xmlDoc* tree) const { xmlFreeDoc(tree); }
   };
   // The nodes go before the document they point into.
   std::unique_ptr<xmlDoc, FreeDocument> document;
