@@ -16,10 +16,11 @@
 #include <QThread>
 
 #include "VncClient.h"
+#include "support/TreePaths.h"
 
 namespace {
 
-const QString program = QStringLiteral(VELNARA_BIN_DIR "/velnara");
+const QString program = binDir() + QStringLiteral("/velnara");
 constexpr int patienceMs = 30000;
 constexpr uint32_t returnKey = 0xff0d;
 

@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "support/TreePaths.h"
+
 QString whyNotAsOrdinaryUser() {
   if (::geteuid() != 0) return QStringLiteral("starting programs as another user needs root");
   if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) return QStringLiteral("no setpriv");
   // The programs run from the build folder: every folder above them must be
   // open to an ordinary user.
-  for (QDir dir(QStringLiteral(VELNARA_BIN_DIR)); !dir.isRoot(); dir.cdUp()) {
+  for (QDir dir(binDir()); !dir.isRoot(); dir.cdUp()) {
     if (!(QFileInfo(dir.path()).permissions() & QFileDevice::ExeOther))
       return QStringLiteral("%1 is closed to other users").arg(dir.path());
   }
@@ -48,8 +50,7 @@ ToolResult SharedInstallation::run(const OrdinaryUser& user, const QStringList& 
                                    const QProcessEnvironment& environment) const {
   QProcess p;
   p.setProcessEnvironment(environment);
-  startAs(p, user, QStringLiteral(VELNARA_BIN_DIR "/velnara-run"),
-          QStringList{"--common-data", cad.path()} + arguments);
+  startAs(p, user, binDir() + QStringLiteral("/velnara-run"), QStringList{"--common-data", cad.path()} + arguments);
   p.waitForFinished(180000);
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }

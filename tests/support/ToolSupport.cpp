@@ -4,10 +4,11 @@
 
 #include "SystemAdapterTypes.h"
 #include "platform/db/SqlCipherDatabase.h"
+#include "support/TreePaths.h"
 
 ToolResult runTool(const QString& tool, const QStringList& args) {
   QProcess p;
-  p.start(QStringLiteral(VELNARA_BIN_DIR "/") + programFile(tool), args);
+  p.start(binDir() + QStringLiteral("/") + programFile(tool), args);
   p.waitForFinished(120000);
   return {p.exitCode(), programOutput(p.readAllStandardOutput()), programOutput(p.readAllStandardError())};
 }
