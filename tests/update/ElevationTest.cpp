@@ -91,7 +91,7 @@ class ElevationTest : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"), pkexec.folder() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     runner.setProcessEnvironment(env);
-    startAs(runner, {65534, kDataGroup}, binDir() + QStringLiteral("/velnara-run"),
+    startAs(runner, {65534, kDataGroup}, install_.programs.program(QStringLiteral("velnara-run")),
             {QStringLiteral("--common-data"), install_.cad.path(), QStringLiteral("--update-url"),
              QString::fromStdString(site.pageUrl()), QStringLiteral("--retry-delay-ms"), QStringLiteral("50"),
              QStringLiteral("update"), QStringLiteral("download")});
