@@ -40,7 +40,7 @@ TEST_F(FilesWindowsTest, SizeOfReadableFilesAndErrorOtherwise) {
 TEST_F(FilesWindowsTest, VersionFromTheResourceOfTheStandInLibrary) {
   // Given with either separator, as the program and the tests write paths.
   EXPECT_EQ(files.fileVersion(binDir() + QStringLiteral("/api_lec.dll")), QStringLiteral("1.0.0.1"));
-  EXPECT_EQ(files.fileVersion((binDir() + QStringLiteral("/api_lec.dll")).replace(u'/', u'\\')),
+  EXPECT_EQ(files.fileVersion(QString(binDir() + QStringLiteral("/api_lec.dll")).replace(u'/', u'\\')),
             QStringLiteral("1.0.0.1"));
 }
 
