@@ -1,6 +1,8 @@
 // Downloads one 100 MiB file from a local server with our downloader, with
 // the curl command and with aria2c over two connections, in one run, over
 // HTTP and over HTTPS, and reports the throughput of each and the ratios.
+// Ours runs with the program's settings (batch size, threads, agent, and the
+// installer's file name, the only file it writes), then with larger batches.
 //
 //     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELNARA_BUILD_BENCH=ON
 //     cmake --build build-bench --target bench_download
@@ -8,11 +10,14 @@
 //
 // Everything stays on 127.0.0.1. Every download is checked byte for byte
 // after its timing. A peer whose command is missing is skipped with a note.
+// The exit code is 1 when a download failed or gave another file, so that a
+// run that compared nothing does not pass for one that did.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +36,8 @@
 
 #include <httplib.h>
 
+#include "product/Product.h"
+#include "platform/Downloader.h"
 #include "platform/downloader/CurlDownloader.h"
 #include "support/http/TestCertificate.h"
 
@@ -39,7 +46,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr const char* kFileName = "velna-last.bin";
+// The installer as the program names it (Tppal::FormCreate): the server
+// offers it under that name, which is the one file the downloader writes.
+const QString kFileName = product::kSoftware + QStringLiteral("-last.exe");
 constexpr auto kRunLimit = 120s;  // a download slower than this is abandoned
 
 struct Options {
@@ -66,7 +75,7 @@ class FileServer {
       server_ = std::make_unique<httplib::SSLServer>(certificate->certificate.get(), certificate->key.get());
     else
       server_ = std::make_unique<httplib::Server>();
-    server_->Get(std::string("/") + kFileName, [this](const httplib::Request&, httplib::Response& response) {
+    server_->Get("/" + kFileName.toStdString(), [this](const httplib::Request&, httplib::Response& response) {
       response.set_header("Accept-Ranges", "bytes");
       response.set_content_provider(content_.size(), "application/octet-stream",
                                     [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
@@ -77,7 +86,8 @@ class FileServer {
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(1ms);
-    url_ = std::string(certificate ? "https" : "http") + "://localhost:" + std::to_string(port_) + "/" + kFileName;
+    url_ = std::string(certificate ? "https" : "http") + "://localhost:" + std::to_string(port_) + "/" +
+           kFileName.toStdString();
   }
   ~FileServer() {
     server_->stop();
@@ -134,10 +144,16 @@ FetchResult fetchWithOurs(const std::string& url, const QString& folder, int bat
   downloader.setEvents(&progress);
   downloader.setURL(QString::fromStdString(url));
   downloader.setLocalFolder(folder);
+  downloader.setFileName(kFileName);
   downloader.setBatchSize(batchSize);
   downloader.setThreadCount(threadCount);
-  downloader.setInternetAgent(QStringLiteral("Mozilla/4.0 (compatible; Morvek)"));
-  downloader.start();
+  downloader.setInternetAgent(QString::fromLatin1(download_defaults::kInternetAgent));
+  try {
+    downloader.start();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "  the download cannot start: %s\n", e.what());
+    return {};
+  }
   const auto limit = Clock::now() + kRunLimit;
   while (!progress.done && Clock::now() < limit) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   if (!progress.done) downloader.stop();
@@ -175,23 +191,26 @@ std::vector<Peer> peers() {
   std::vector<Peer> all;
   // The program's settings first: the ratios are taken against them.
   const struct {
-    const char* name;
+    std::string name;
     int batch, threads;
-  } ours[] = {{"ours, batch 1096 x 2 (the program)", 1096, 2},
+  } ours[] = {{"ours, batch " + std::to_string(download_defaults::kBatchSize) + " x " +
+                   std::to_string(download_defaults::kThreadCount) + " (the program)",
+               download_defaults::kBatchSize, download_defaults::kThreadCount},
               {"ours, batch 65536 x 2", 65536, 2},
               {"ours, batch 65536 x 1", 65536, 1}};
   for (const auto& o : ours)
-    all.push_back(
-        {o.name,
-         [o](const std::string& url, const QString& folder) { return fetchWithOurs(url, folder, o.batch, o.threads); },
-         {}});
+    all.push_back({o.name,
+                   [batch = o.batch, threads = o.threads](const std::string& url, const QString& folder) {
+                     return fetchWithOurs(url, folder, batch, threads);
+                   },
+                   {}});
   all.push_back(commandPeer("curl", QStringLiteral("curl"), QStringLiteral("curl"),
                             [](const std::string& url, const QString& folder) {
                               return QStringList{QStringLiteral("-sS"),
                                                  QStringLiteral("--fail"),
                                                  QStringLiteral("-k"),
                                                  QStringLiteral("-o"),
-                                                 folder + QLatin1Char('/') + QLatin1String(kFileName),
+                                                 folder + QLatin1Char('/') + kFileName,
                                                  QString::fromStdString(url)};
                             }));
   all.push_back(commandPeer("aria2c -x2 -s2", QStringLiteral("aria2c"), QStringLiteral("aria2"),
@@ -206,7 +225,7 @@ std::vector<Peer> peers() {
                                                  QStringLiteral("-d"),
                                                  folder,
                                                  QStringLiteral("-o"),
-                                                 QLatin1String(kFileName),
+                                                 kFileName,
                                                  QString::fromStdString(url)};
                             }));
   return all;
@@ -236,7 +255,7 @@ void measure(const Peer& peer, const std::string& url, const std::string& conten
     const auto start = Clock::now();
     const FetchResult result = peer.fetch(url, folder.path());
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!result.succeeded || !sameAs(folder.filePath(QLatin1String(kFileName)), content)) {
+    if (!result.succeeded || !sameAs(folder.filePath(kFileName), content)) {
       std::fprintf(stderr, "  %s: run %d failed or gave a different file\n", peer.name.c_str(), run + 1);
       return;
     }
@@ -267,16 +286,22 @@ void printTable(const char* protocol, const std::vector<Row>& rows, int sizeMib,
   }
 }
 
-void benchProtocol(const char* protocol, const TestCertificate* certificate, const std::string& content,
+// Whether every peer that ran fetched the file.
+bool benchProtocol(const char* protocol, const TestCertificate* certificate, const std::string& content,
                    const Options& options) {
   FileServer server(content, certificate);
   std::vector<Row> rows;
+  bool allFetched = true;
   for (const Peer& peer : peers()) {
     Row row{peer.name, std::nullopt, 0, peer.missing};
-    if (row.missing.isEmpty()) measure(peer, server.url(), content, options.repetitions, row);
+    if (row.missing.isEmpty()) {
+      measure(peer, server.url(), content, options.repetitions, row);
+      allFetched = allFetched && row.seconds.has_value();
+    }
     rows.push_back(row);
   }
   printTable(protocol, rows, options.sizeMib, options.repetitions);
+  return allFetched;
 }
 
 bool parse(const QStringList& arguments, Options& options) {
@@ -313,7 +338,11 @@ int main(int argc, char** argv) {
   printLoad();
   const std::string content = randomBytes(std::size_t(options.sizeMib) * 1024 * 1024);
   const TestCertificate certificate = TestCertificate::make("localhost");
-  benchProtocol("HTTP", nullptr, content, options);
-  benchProtocol("HTTPS", &certificate, content, options);
+  const bool overHttp = benchProtocol("HTTP", nullptr, content, options);
+  const bool overHttps = benchProtocol("HTTPS", &certificate, content, options);
+  if (!overHttp || !overHttps) {
+    std::fputs("bench_download: a download failed or gave another file\n", stderr);
+    return 1;
+  }
   return 0;
 }

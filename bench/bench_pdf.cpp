@@ -7,7 +7,8 @@
 //     build-bench/bin/bench_pdf [--benchmark_repetitions=5]
 //
 // With VELNARA_BENCH_OUT=folder, both PDFs are also written there once, for
-// a look or a check with qpdf.
+// a look or a check with qpdf. The exit code is 1 when a benchmark ended in
+// error or none ran.
 
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfJpegImage.h"
@@ -291,6 +292,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     for (const Run& R : Runs) {
+      Failed = Failed || R.error_occurred;
       const bool Wanted =
           R.run_type == Run::RT_Iteration ? !R.repetitions || R.repetitions == 1 : R.aggregate_name == "mean";
       const auto Rate = R.counters.find("items_per_second");
@@ -307,6 +309,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nvelnapdf: %.0f documents/s\nlibharu:  %.0f documents/s\nratio velnapdf / libharu: %.2f\n", Ours,
                 Theirs, Ours / Theirs);
   }
+
+  bool Failed = false;
 
  private:
   std::map<std::string, double> Rates;
@@ -326,7 +330,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   WriteSamples();
   RatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  const size_t Ran = benchmark::RunSpecifiedBenchmarks(&Reporter);
   benchmark::Shutdown();
+  if (Ran == 0 || Reporter.Failed) {
+    std::fputs(Ran == 0 ? "bench_pdf: no benchmark ran\n" : "bench_pdf: a benchmark ended in error\n", stderr);
+    return 1;
+  }
   return 0;
 }

@@ -12,6 +12,9 @@
 // VELNARA_BENCH_DIR=folder it is made there instead (a tmpfs such as
 // /dev/shm takes the disk's flush out of the figures). The update check is
 // recorded as done today, so no run asks the update server.
+//
+// The exit code is 1 when a benchmark ended in error (a run that did not end
+// on the certificate page with every row passed) or when none ran.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -189,6 +193,16 @@ void BM_CertificateGeneration(benchmark::State& state) {
   }
 }
 
+// The usual table; notes whether a benchmark ended in error.
+class ErrorNotingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) failed = failed || run.error_occurred;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  bool failed = false;
+};
+
 BENCHMARK(BM_WholeRun)->Name("run/later")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstRunOfTheSession)->Name("run/first")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CertificateGeneration)->Name("certificate/creation_pdf")->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -209,7 +223,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   demoWorkstation = demo.get();
-  benchmark::RunSpecifiedBenchmarks();
+  ErrorNotingReporter reporter;
+  const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  if (ran == 0 || reporter.failed) {
+    std::fputs(ran == 0 ? "bench_run: no benchmark ran\n" : "bench_run: a benchmark ended in error\n", stderr);
+    return 1;
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "DbTestSupport.h"
 #include "platform/db/SqlCipherDatabase.h"
+#include "support/TreePaths.h"
 
 using namespace dbtest;
 
@@ -90,7 +91,7 @@ QString withSizes(QString script) {
 }
 
 TEST_F(CreateTest, RepositorySchemaAnswersTheProgramsStatements) {
-  QFile schema(QStringLiteral(VELNARA_SOURCE_DIR "/data/velna.sql"));
+  QFile schema(sourceDir() + QStringLiteral("/data/velna.sql"));
   ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
   SqlCipherDatabase::createFromScript(target(), kPassword, withSizes(QString::fromUtf8(schema.readAll())));
 

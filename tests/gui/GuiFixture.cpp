@@ -8,13 +8,14 @@
 #include "platform/db/SqlCipherDatabase.h"
 #include "product/Product.h"
 #include "programs/velnara-setup/Installation.h"
+#include "support/TreePaths.h"
 
 GuiInstall::GuiInstall(bool updateCheckDoneToday) {
   // The demo installation velnara-setup --demo lays out: a run on it reads
   // the stand-in's demo card and writes the certificate.
   QDir().mkpath(program());
   for (const QString& file : {kCardLibraryFile, QStringLiteral("velna.mvi")})
-    QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/") + file, program() + QLatin1Char('/') + file);
+    QFile::copy(binDir() + QStringLiteral("/") + file, program() + QLatin1Char('/') + file);
   ::install({cad(), program(), true, true});
   if (!updateCheckDoneToday) return;
   SqlCipherDatabase db;

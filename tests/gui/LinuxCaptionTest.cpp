@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "support/TreePaths.h"
+
 namespace {
 
 constexpr int kPatienceMs = 30000;
@@ -78,7 +80,7 @@ TEST(Caption, BoxesAreTitledExactlyByTheirCaption) {
       env.insert(QStringLiteral("ASAN_OPTIONS"),
                  env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
     probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(VELNARA_BIN_DIR "/test-caption-probe"), {caption, QStringLiteral("Texte")});
+    probe.start(binDir() + QStringLiteral("/test-caption-probe"), {caption, QStringLiteral("Texte")});
     ASSERT_TRUE(probe.waitForStarted(kPatienceMs));
     QStringList names;
     QDeadlineTimer deadline(kPatienceMs);

@@ -3,24 +3,33 @@
 // goes on running.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "LinuxVncClient.h"
+#include "support/TreePaths.h"
 
 namespace {
 
-const QString program = QStringLiteral(VELNARA_BIN_DIR "/velnara");
+const QString program = binDir() + QStringLiteral("/velnara");
 constexpr int patienceMs = 30000;
+constexpr uid_t kNobody = 65534;
 constexpr uint32_t returnKey = 0xff0d;
 
 // Whether some process holds a lock on the file, read from /proc/locks so
@@ -115,27 +124,72 @@ TEST(SingleInstance, SecondStartIsRefusedAndLeavesWithZero) {
   EXPECT_TRUE(lockIsHeld(guard));
 }
 
+// Another user who makes the folder and holds the lock in it: a child of
+// this test that takes that user's identity, and ends when the test lets it
+// go or ends itself, however it ends. No program of its own: a program
+// started through runuser or flock forks children of its own that outlive
+// whatever kills it.
+class LockHolder {
+ public:
+  LockHolder(uid_t user, const QString& folder) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QByteArray lockName = QFile::encodeName(folder + QStringLiteral("/Velnara"));
+    const pid_t test = ::getpid();
+    child_ = ::fork();
+    if (child_ == 0) {
+      // Only system calls from here: the test's other threads are gone.
+      ::close(fds[1]);
+      const gid_t group = user;
+      if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) ::_exit(2);
+      // Asked after the change of user, which clears it.
+      if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != test) ::_exit(3);
+      if (::mkdir(folderName.constData(), 0700) != 0 || ::chmod(folderName.constData(), 0777) != 0) ::_exit(4);
+      const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(5);
+      // Until the test closes its end of the pipe.
+      char byte;
+      while (::read(fds[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(fds[0]);
+    release_ = fds[1];
+  }
+  ~LockHolder() {
+    if (release_ >= 0) ::close(release_);
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  bool running() {
+    if (child_ > 0 && ::waitpid(child_, nullptr, WNOHANG) == child_) child_ = -1;
+    return child_ > 0;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+};
+
 // Without a runtime folder the guard lives in a folder of the user's own in
 // the temporary area. Another user who made that folder first, and holds
 // the lock in it, must not keep the program from starting: the folder is
 // refused with a message naming it, and the program goes on.
 TEST(SingleInstance, AnotherUsersLockFolderDoesNotKeepTheProgramFromStarting) {
-  if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
-    GTEST_SKIP() << "acting as another user needs root and runuser";
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   QTemporaryDir temporaryArea;
   ASSERT_EQ(::chmod(QFile::encodeName(temporaryArea.path()).constData(), 01777), 0);
   const QString taken = temporaryArea.filePath(QStringLiteral("velnara-%1").arg(::getuid()));
   const QString guard = taken + QStringLiteral("/Velnara");
 
-  Started holder;
-  holder.process.start(
-      QStringLiteral("runuser"),
-      {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-       QStringLiteral("mkdir -m 0777 \"$1\" && exec flock \"$1/Velnara\" sleep 120"), QStringLiteral("sh"), taken});
+  LockHolder holder(kNobody, taken);
   QDeadlineTimer deadline(patienceMs);
-  while (!lockIsHeld(guard) && !deadline.hasExpired() && holder.process.state() != QProcess::NotRunning)
-    QThread::msleep(50);
-  ASSERT_TRUE(lockIsHeld(guard)) << holder.process.readAllStandardError().toStdString();
+  while (!lockIsHeld(guard) && !deadline.hasExpired() && holder.running()) QThread::msleep(50);
+  ASSERT_TRUE(lockIsHeld(guard)) << "the other user never took the lock";
+  ASSERT_EQ(QFileInfo(taken).ownerId(), kNobody);
 
   Started velnara;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

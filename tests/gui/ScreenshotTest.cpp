@@ -8,10 +8,11 @@
 #include <QPixmap>
 
 #include "GuiFixture.h"
+#include "support/TreePaths.h"
 
 namespace {
 
-QString screenshotFolder() { return QDir::cleanPath(QStringLiteral(VELNARA_BIN_DIR "/../screenshots")); }
+QString screenshotFolder() { return QDir::cleanPath(binDir() + QStringLiteral("/../screenshots")); }
 
 class Screenshots : public GuiTest {
  protected:

@@ -9,13 +9,14 @@
 #include <QTemporaryDir>
 
 #include "platform/xml/LibXmlDocument.h"
+#include "support/TreePaths.h"
 
 namespace {
 
 const QString kRoot = QStringLiteral("T_AsnDonneesVitale");
 
 QByteArray fixture(const char* name) {
-  QFile file(QStringLiteral(VELNARA_TEST_FIXTURES "/inixml/") + QLatin1String(name));
+  QFile file(fixturesDir() + QStringLiteral("/inixml/") + QLatin1String(name));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "StandInFolder.h"
+#include "support/TreePaths.h"
 
 namespace {
 
 QByteArray demoFile(const char* name) {
-  QFile file(QStringLiteral(VELNARA_SOURCE_DIR "/src/simulator/demo/") + QString::fromLatin1(name));
+  QFile file(sourceDir() + QStringLiteral("/src/simulator/demo/") + QString::fromLatin1(name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
   return file.readAll();
 }

@@ -9,10 +9,11 @@
 
 #include "LinuxElfImage.h"
 #include "platform/files/LinuxFiles.h"
+#include "support/TreePaths.h"
 
 namespace {
 
-const QString kLibrary = QStringLiteral(VELNARA_BIN_DIR "/libapi_lec.so");
+const QString kLibrary = binDir() + QStringLiteral("/libapi_lec.so");
 
 class FilesTest : public ::testing::Test {
  protected:

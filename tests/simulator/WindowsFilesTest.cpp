@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/files/WindowsFiles.h"
+#include "support/TreePaths.h"
 
 namespace {
 
@@ -38,14 +39,14 @@ TEST_F(FilesWindowsTest, SizeOfReadableFilesAndErrorOtherwise) {
 
 TEST_F(FilesWindowsTest, VersionFromTheResourceOfTheStandInLibrary) {
   // Given with either separator, as the program and the tests write paths.
-  EXPECT_EQ(files.fileVersion(QStringLiteral(VELNARA_BIN_DIR "/api_lec.dll")), QStringLiteral("1.0.0.1"));
-  EXPECT_EQ(files.fileVersion(QStringLiteral(VELNARA_BIN_DIR "/api_lec.dll").replace(u'/', u'\\')),
+  EXPECT_EQ(files.fileVersion(binDir() + QStringLiteral("/api_lec.dll")), QStringLiteral("1.0.0.1"));
+  EXPECT_EQ(files.fileVersion(QString(binDir() + QStringLiteral("/api_lec.dll")).replace(u'/', u'\\')),
             QStringLiteral("1.0.0.1"));
 }
 
 TEST_F(FilesWindowsTest, NoVersionWithoutAResource) {
   // This test program has no version resource.
-  EXPECT_EQ(files.fileVersion(QStringLiteral(VELNARA_BIN_DIR "/test_simulator.exe")), QString());
+  EXPECT_EQ(files.fileVersion(binDir() + QStringLiteral("/test_simulator.exe")), QString());
   EXPECT_EQ(files.fileVersion(write("logo.mvi", "not a program")), QString());
   EXPECT_EQ(files.fileVersion(dir.filePath("missing.dll")), QString());
 }

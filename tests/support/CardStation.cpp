@@ -1,5 +1,7 @@
 #include "support/CardStation.h"
 
+#include "support/TreePaths.h"
+
 QByteArray Scenario::text() const {
   QByteArray t = "[Lecteurs]\r\nNombre=" + QByteArray::number(readers.size()) + "\r\n";
   for (qsizetype i = 0; i < readers.size(); ++i) t += "Lecteur" + QByteArray::number(i + 1) + "=" + readers[i] + "\r\n";
@@ -32,7 +34,7 @@ QString databaseRows(const QString& extra) {
 }
 
 QByteArray fixture(const QString& name) {
-  QFile f(QStringLiteral(VELNARA_TEST_FIXTURES "/card/") + name);
+  QFile f(fixturesDir() + QStringLiteral("/card/") + name);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("missing fixture " + name.toStdString());
   return f.readAll();
 }

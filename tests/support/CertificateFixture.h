@@ -14,6 +14,7 @@
 #include "support/QStringPrinter.h"
 
 #include "support/TestPlatform.h"
+#include "support/TreePaths.h"
 
 namespace certtest {
 
@@ -33,9 +34,9 @@ inline const Person kPeople[] = {
 };
 
 inline QString fixture(const char* name) {
-  return QStringLiteral(VELNARA_TEST_FIXTURES "/certificate/") + QString::fromUtf8(name);
+  return fixturesDir() + QStringLiteral("/certificate/") + QString::fromUtf8(name);
 }
-inline const QString kRepositoryLogo = QStringLiteral(VELNARA_SOURCE_DIR "/resources/velna.mvi");
+inline const QString kRepositoryLogo = sourceDir() + QStringLiteral("/resources/velna.mvi");
 
 class CertificateFixture : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #include "support/LinuxOrdinaryUser.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -7,16 +8,19 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "support/TreePaths.h"
+
 QString whyNotAsOrdinaryUser() {
   if (::geteuid() != 0) return QStringLiteral("starting programs as another user needs root");
   if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) return QStringLiteral("no setpriv");
-  // The programs run from the build folder: every folder above them must be
-  // open to an ordinary user.
-  for (QDir dir(QStringLiteral(VELNARA_BIN_DIR)); !dir.isRoot(); dir.cdUp()) {
-    if (!(QFileInfo(dir.path()).permissions() & QFileDevice::ExeOther))
-      return QStringLiteral("%1 is closed to other users").arg(dir.path());
-  }
   return {};
+}
+
+ReachablePrograms::ReachablePrograms() : folder_(QStringLiteral("/tmp/velnara-programs-XXXXXX")) {
+  ready_ = folder_.isValid() && ::chmod(QFile::encodeName(folder_.path()).constData(), 0755) == 0;
+  // QFile::copy keeps the permissions, so the programs stay executable.
+  for (const char* name : {"velnara-run", "libapi_lec.so", "velna.mvi"})
+    ready_ = ready_ && QFile::copy(binDir() + QLatin1Char('/') + QLatin1String(name), program(QLatin1String(name)));
 }
 
 void startAs(QProcess& process, const OrdinaryUser& user, const QString& program, const QStringList& arguments) {
@@ -41,14 +45,21 @@ bool shareAsThePackageDoes(const QString& cad, gid_t group) {
 }
 
 SharedInstallation::SharedInstallation() {
-  shared = setUpDemo(cad.path()).exitCode == 0 && shareAsThePackageDoes(cad.path(), kDataGroup);
+  // velnara-setup records the sizes of the files of the folder the users
+  // will start velnara-run from.
+  shared = programs.ready() &&
+           runTool(QStringLiteral("velnara-setup"),
+                   {QStringLiteral("--common-data"), cad.path(), QStringLiteral("--program-dir"), programs.folder(),
+                    QStringLiteral("--demo")})
+                   .exitCode == 0 &&
+           shareAsThePackageDoes(cad.path(), kDataGroup);
 }
 
 ToolResult SharedInstallation::run(const OrdinaryUser& user, const QStringList& arguments,
                                    const QProcessEnvironment& environment) const {
   QProcess p;
   p.setProcessEnvironment(environment);
-  startAs(p, user, QStringLiteral(VELNARA_BIN_DIR "/velnara-run"),
+  startAs(p, user, programs.program(QStringLiteral("velnara-run")),
           QStringList{"--common-data", cad.path()} + arguments);
   p.waitForFinished(180000);
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};

@@ -24,8 +24,25 @@ struct OrdinaryUser {
 inline constexpr gid_t kDataGroup = 64123;
 
 // Why programs cannot be started as another user here (not root, no
-// setpriv, the build folder closed to others), or empty when they can.
+// setpriv), or empty when they can.
 QString whyNotAsOrdinaryUser();
+
+// The program's tools where an ordinary user can start them: the build
+// folder may lie where other users cannot go (a clone in /root), so they
+// are copied, with the card library and the logo they find next to them,
+// into a fresh folder under /tmp opened to all, removed with this object.
+class ReachablePrograms {
+ public:
+  ReachablePrograms();
+  // Every file is in place.
+  bool ready() const { return ready_; }
+  QString folder() const { return folder_.path(); }
+  QString program(const QString& name) const { return folder_.filePath(name); }
+
+ private:
+  QTemporaryDir folder_;
+  bool ready_ = false;
+};
 
 // Starts the program with its arguments as that user.
 void startAs(QProcess& process, const OrdinaryUser& user, const QString& program, const QStringList& arguments);
@@ -36,7 +53,8 @@ void startAs(QProcess& process, const OrdinaryUser& user, const QString& program
 bool shareAsThePackageDoes(const QString& cad, gid_t group);
 
 // A demo installation made by root with velnara-setup, then handed to the
-// group kDataGroup as the package does.
+// group kDataGroup as the package does; its users start the tools from
+// `programs`.
 struct SharedInstallation {
   SharedInstallation();
   // velnara-run with these arguments after --common-data, as that user.
@@ -45,6 +63,7 @@ struct SharedInstallation {
   QString dataFolder() const { return cad.filePath(QStringLiteral("Trelvo/velna")); }
   QString storedDate() const { return storedUpdateDate(dataFolder() + QStringLiteral("/velna.mvd")); }
 
+  ReachablePrograms programs;
   QTemporaryDir cad;
   bool shared = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/SystemPaths.h"
 #include "product/Product.h"
+#include "support/TreePaths.h"
 
 // Out of line, so that the fakes' tables and bodies are compiled once here
 // rather than in every test file.
@@ -42,7 +43,7 @@ TestInstall::TestInstall(const QString& rows) {
   QDir().mkpath(cad() + QStringLiteral("/santesocial/api_lec"));
   QDir().mkpath(program());
   for (const QString& file : {kCardLibraryFile, QStringLiteral("velna.mvi")})
-    QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/") + file, program() + QLatin1Char('/') + file);
+    QFile::copy(binDir() + QStringLiteral("/") + file, program() + QLatin1Char('/') + file);
   if (!rows.isNull()) writeDatabase(rows);
 }
 

@@ -5,10 +5,11 @@
 #include "platform/db/SqlCipherDatabase.h"
 #include "product/Product.h"
 #include "support/SystemTraits.h"
+#include "support/TreePaths.h"
 
 ToolResult runTool(const QString& tool, const QStringList& args) {
   QProcess p;
-  p.start(QStringLiteral(VELNARA_BIN_DIR "/") + programFile(tool), args);
+  p.start(binDir() + QStringLiteral("/") + programFile(tool), args);
   p.waitForFinished(120000);
   return {p.exitCode(), programOutput(p.readAllStandardOutput()), programOutput(p.readAllStandardError())};
 }

@@ -12,6 +12,7 @@
 
 #include "platform/wmi/LinuxWmiSource.h"
 #include "support/CaseName.h"
+#include "support/TreePaths.h"
 #include "sysinfo/BiosInfo.h"
 #include "sysinfo/OperatingSystemInfo.h"
 #include "sysinfo/ProcessorInfo.h"
@@ -19,7 +20,7 @@
 namespace {
 
 QString fixtureRoot(const char* tree) {
-  return QStringLiteral(VELNARA_TEST_FIXTURES "/sysinfo/") + QString::fromLatin1(tree);
+  return fixturesDir() + QStringLiteral("/sysinfo/") + QString::fromLatin1(tree);
 }
 
 // Four characters per register, little-endian, as CPUID returns text.

@@ -16,12 +16,13 @@
 #include <QTemporaryDir>
 
 #include "app/DataFolders.h"
+#include "support/TreePaths.h"
 
 // A namespace of its own: the tools' tests are compiled in unity batches.
 namespace install_tree {
 namespace {
 
-const QString kBuildDir = QFileInfo(QStringLiteral(VELNARA_BIN_DIR)).absolutePath();
+const QString kBuildDir = QFileInfo(binDir()).absolutePath();
 const QString kPrograms = QStringLiteral("/usr/lib/velnara");
 const QString kAppId = QStringLiteral("fr.trelvo.Velnara");
 
@@ -139,12 +140,12 @@ TEST(InstallTree, ComponentsLayOutTheDebianPlaces) {
   }
   for (const QString& entry : librarySearchPath(simulator.path() + kPrograms + QStringLiteral("/libapi_lec.so"))) {
     EXPECT_FALSE(entry.contains(kBuildDir)) << entry.toStdString();
-    EXPECT_FALSE(entry.contains(QStringLiteral(VELNARA_SOURCE_DIR))) << entry.toStdString();
+    EXPECT_FALSE(entry.contains(sourceDir())) << entry.toStdString();
   }
-  expectSameBytes(programs + QStringLiteral("/velna.mvi"), QStringLiteral(VELNARA_SOURCE_DIR "/resources/velna.mvi"));
+  expectSameBytes(programs + QStringLiteral("/velna.mvi"), sourceDir() + QStringLiteral("/resources/velna.mvi"));
   expectSameBytes(
       main.path() + QStringLiteral("/usr/share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
-      QStringLiteral(VELNARA_SOURCE_DIR "/resources/pictures/velnara.svg"));
+      sourceDir() + QStringLiteral("/resources/pictures/velnara.svg"));
 
   const QString desktop =
       QString::fromUtf8(contents(main.path() + QStringLiteral("/usr/share/applications/") + kAppId + ".desktop"));

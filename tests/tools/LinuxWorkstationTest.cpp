@@ -13,6 +13,7 @@
 
 #include "support/LinuxOrdinaryUser.h"
 #include "support/ToolSupport.h"
+#include "support/TreePaths.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(Workstation, AUserOutsideTheGroupIsToldWhichGroupToJoin) {
 TEST(Workstation, AVendorLibraryOfAnotherSizeIsOnlyCheckedForPresence) {
   QTemporaryDir cad, program;
   for (const char* name : {"velna.mvi", "libapi_lec.so"})
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/") + QLatin1String(name), program.filePath(name)));
+    ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("/") + QLatin1String(name), program.filePath(name)));
   // The same library, grown: a loader ignores what follows its segments.
   QFile library(program.filePath(QStringLiteral("libapi_lec.so")));
   ASSERT_TRUE(library.open(QIODevice::Append));

@@ -7,6 +7,7 @@
 
 #include "support/SystemTraits.h"
 #include "support/ToolSupport.h"
+#include "support/TreePaths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ Result runner(QStringList args) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(VELNARA_BIN_DIR "/") + programFile(QStringLiteral("velnara-run")), args);
+  p.start(binDir() + QStringLiteral("/") + programFile(QStringLiteral("velnara-run")), args);
   p.waitForFinished(120000);
   return {p.exitCode(), programOutput(p.readAllStandardOutput()), programOutput(p.readAllStandardError())};
 }

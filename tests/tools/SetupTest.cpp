@@ -12,6 +12,7 @@
 #include "product/Product.h"
 #include "support/SystemTraits.h"
 #include "support/ToolSupport.h"
+#include "support/TreePaths.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(Setup, DemoInstallationHasDatabaseSettingsAndScenario) {
     rows << database.field(1).value_or(QString()) + QLatin1Char('|') + database.field(2).value_or(QString()) +
                 QLatin1Char('|') + database.field(3).value_or(QString());
   database.close();
-  const QString bin = QStringLiteral(VELNARA_BIN_DIR);
+  const QString bin = binDir();
   // The card library is checked for presence only: its vendor updates it.
   EXPECT_EQ(rows, QStringList({QStringLiteral("velna.mvi|N/A|%1").arg(QFileInfo(bin + "/velna.mvi").size()),
                                kCardLibraryFile + QStringLiteral("|N/A|0"), QStringLiteral("api_lec.ini|apilec|0")}));
@@ -112,7 +113,7 @@ TEST(Setup, KeepsWhatExistsAndNeverReplacesTheSettingsFile) {
 TEST(Setup, RefreshedSizesFollowTheFilesAndNothingElseChanges) {
   QTemporaryDir cad, program;
   const QString logo = program.filePath(QStringLiteral("velna.mvi"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/velna.mvi"), logo));
+  ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("/velna.mvi"), logo));
   const QStringList where = {QStringLiteral("--common-data"), cad.path(), QStringLiteral("--program-dir"),
                              program.path()};
   ASSERT_EQ(runTool(QStringLiteral("velnara-setup"), where).exitCode, 0);

@@ -17,6 +17,7 @@
 
 #include "UpdateSite.h"
 #include "support/LinuxOrdinaryUser.h"
+#include "support/TreePaths.h"
 
 using namespace std::chrono_literals;
 
@@ -38,7 +39,7 @@ class SetuidPkexec {
   explicit SetuidPkexec(bool refuses) {
     const QString pkexec = folder_.filePath(QStringLiteral("pkexec"));
     const QByteArray name = QFile::encodeName(pkexec);
-    ready_ = QFile::copy(QStringLiteral(VELNARA_BIN_DIR "/test-fake-pkexec"), pkexec) &&
+    ready_ = QFile::copy(binDir() + QStringLiteral("/test-fake-pkexec"), pkexec) &&
              ::chown(name.constData(), 0, 0) == 0 && ::chmod(name.constData(), 04755) == 0 &&
              ::chmod(QFile::encodeName(folder_.path()).constData(), 0755) == 0;
     if (refuses) ready_ = ready_ && QFile(folder_.filePath(QStringLiteral("refuse"))).open(QIODevice::WriteOnly);
@@ -90,7 +91,7 @@ class ElevationTest : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"), pkexec.folder() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     runner.setProcessEnvironment(env);
-    startAs(runner, {65534, kDataGroup}, QStringLiteral(VELNARA_BIN_DIR "/velnara-run"),
+    startAs(runner, {65534, kDataGroup}, install_.programs.program(QStringLiteral("velnara-run")),
             {QStringLiteral("--common-data"), install_.cad.path(), QStringLiteral("--update-url"),
              QString::fromStdString(site.pageUrl()), QStringLiteral("--retry-delay-ms"), QStringLiteral("50"),
              QStringLiteral("update"), QStringLiteral("download")});

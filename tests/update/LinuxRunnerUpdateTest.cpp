@@ -18,6 +18,7 @@
 
 #include "UpdateSite.h"
 #include "support/ToolSupport.h"
+#include "support/TreePaths.h"
 
 using namespace std::chrono_literals;
 
@@ -88,7 +89,7 @@ struct DemoInstallation {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"), pkexec.folder() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VELNARA_BIN_DIR "/velnara-run"),
+    p.start(binDir() + QStringLiteral("/velnara-run"),
             {QStringLiteral("--common-data"), cad.path(), QStringLiteral("--update-url"),
              QString::fromStdString(pageUrl), QStringLiteral("--retry-delay-ms"), QStringLiteral("50"),
              QStringLiteral("update"), QStringLiteral("download")});

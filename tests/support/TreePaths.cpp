@@ -1,0 +1,7 @@
+#include "support/TreePaths.h"
+
+QString binDir() { return QStringLiteral(VELNARA_BIN_DIR); }
+
+QString sourceDir() { return QStringLiteral(VELNARA_SOURCE_DIR); }
+
+QString fixturesDir() { return QStringLiteral(VELNARA_TEST_FIXTURES); }
