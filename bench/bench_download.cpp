@@ -36,9 +36,9 @@
 
 #include <httplib.h>
 
-#include "product/Product.h"
 #include "platform/Downloader.h"
 #include "platform/downloader/CurlDownloader.h"
+#include "product/Product.h"
 #include "support/http/TestCertificate.h"
 
 namespace {
