@@ -19,7 +19,7 @@ struct AppIdentity {
   QString appli_ini_file;                 // the card library's settings file
   QString appli_dossier_commun;           // CAD/Trelvo/velna
   QString appli_dossier_apilec;           // CAD/santesocial/api_lec/, separator included
-  QByteArray appli_dossier_apilec_force;  // the same in the card library's code page
+  QByteArray appli_dossier_apilec_force;  // the same as bytes, as the card library takes it
   QString appli_maj_name;                 // the downloaded installer
   QString appli_url_update, appli_url_logiciel;
   QString appli_apilec_version;  // the card library's file version, or empty
