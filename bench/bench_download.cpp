@@ -39,7 +39,7 @@
 #include "platform/Downloader.h"
 #include "platform/downloader/CurlDownloader.h"
 #include "product/Product.h"
-#include "support/http/TestCertificate.h"
+#include "support/TestCertificate.h"
 
 namespace {
 

@@ -20,6 +20,7 @@ class Files;
 class Clock;
 class Folders;
 class CodePage;
+class InstallerSignature;
 
 // The platform services the application object works through. Whoever
 // builds a Tppal owns them and keeps them alive as long as it.
@@ -37,6 +38,8 @@ struct Platform {
   Clock* clock = nullptr;
   Folders* folders = nullptr;
   CodePage* codePage = nullptr;  // the card library's texts
+  // Whether a downloaded installer is our publisher's, before it is started.
+  const InstallerSignature* installerSignature = nullptr;
   // Deployment data: the product web site's update page and home page.
   QString updateUrl;
   QString siteUrl;

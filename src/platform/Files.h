@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/CertificateFile.h"
+#include "platform/PrivateFile.h"
 
 // File-system facts the steps rely on.
 class Files {
@@ -22,4 +24,8 @@ class Files {
   // name (left untouched), std::system_error when it cannot be created or is
   // held by another.
   virtual std::unique_ptr<CertificateFile> openCertificateFile(const QString& path) const = 0;
+  // Writes the bytes as fileName in a new folder of this user's own, where
+  // no other user can change or replace them; throws std::system_error
+  // when the system refuses.
+  virtual std::unique_ptr<PrivateFile> writePrivateFile(const QString& fileName, const QByteArray& bytes) const = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/InstallerSignature.h"
 #include "platform/Shell.h"
 #include "platform/WmiSource.h"
 
@@ -18,8 +19,13 @@ struct SystemAdapters {
   std::unique_ptr<IniFile> ini;
   std::unique_ptr<WmiSource> wmi;
   std::unique_ptr<CodePage> codePage;
+  std::unique_ptr<InstallerSignature> installerSignature;
 };
 SystemAdapters makeSystemAdapters();
+
+// The check of a downloaded installer against a publisher pin (the build's
+// in makeSystemAdapters): Authenticode on Windows, a CMS wrapper on Linux.
+std::unique_ptr<InstallerSignature> makeInstallerSignature(const QString& publisherPin);
 
 // The system's shell: open a document, start a program with administrator
 // rights.

@@ -67,6 +67,7 @@ SystemPlatform::SystemPlatform(View& view, const PlatformOptions& options, std::
   services_.clock = &a.clock;
   services_.folders = &a.folders;
   services_.codePage = a.system.codePage.get();
+  services_.installerSignature = a.system.installerSignature.get();
   services_.updateUrl = options_.updateUrl;
   services_.siteUrl = options_.siteUrl;
 }

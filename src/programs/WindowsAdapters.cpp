@@ -8,12 +8,19 @@
 #include "platform/files/WindowsFiles.h"
 #include "platform/ini/WindowsProfileIniFile.h"
 #include "platform/shell/WindowsShell.h"
+#include "platform/signature/AuthenticodeSignature.h"
 #include "platform/wmi/WindowsWmiSource.h"
+#include "product/PublisherPin.h"
 #include "programs/SystemAdapters.h"
 
 SystemAdapters makeSystemAdapters() {
   return {std::make_unique<WindowsFiles>(), std::make_unique<WindowsProfileIniFile>(),
-          std::make_unique<WindowsWmiSource>(), std::make_unique<WindowsCodePage>()};
+          std::make_unique<WindowsWmiSource>(), std::make_unique<WindowsCodePage>(),
+          makeInstallerSignature(product::kPublisherKeyPin)};
+}
+
+std::unique_ptr<InstallerSignature> makeInstallerSignature(const QString& publisherPin) {
+  return std::make_unique<AuthenticodeSignature>(publisherPin);
 }
 
 std::unique_ptr<Shell> makeSystemShell() { return std::make_unique<WindowsShell>(); }

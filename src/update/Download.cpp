@@ -2,12 +2,18 @@
 // administrator rights.
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "app/Tppal.h"
+#include "platform/Clock.h"
 #include "platform/Downloader.h"
+#include "platform/Files.h"
+#include "platform/InstallerSignature.h"
 #include "platform/Shell.h"
 
 namespace {
@@ -21,6 +27,36 @@ QString downloadErrorsText(const Downloader& downloader) {
 
 // "%.2n": two decimals with the user's thousands and decimal separators.
 QString twoDecimals(double value) { return QLocale().toString(value, 'f', 2); }
+
+// The whole downloaded file; nullopt when it is missing, cannot be read or
+// is larger than any installer the download accepts.
+std::optional<QByteArray> readInstaller(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.read(download_defaults::kMaxFileBytes + 1);
+  if (bytes.size() > download_defaults::kMaxFileBytes || file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+// Why a downloaded installer is not started, for the diagnostic log: with
+// it support staff tell a hijacked update from a network fault.
+QString refusalReason(const SignatureCheck& check) {
+  switch (check.verdict) {
+    case SignatureVerdict::Unsigned:
+      return QStringLiteral("le fichier téléchargé n'est pas signé");
+    case SignatureVerdict::Altered:
+      return QStringLiteral("le fichier téléchargé a été modifié après sa signature");
+    case SignatureVerdict::OtherPublisher:
+      return QStringLiteral("le fichier téléchargé est signé par un autre éditeur") +
+             (check.signer.isEmpty() ? QString() : QStringLiteral(" (") + check.signer + QLatin1Char(')'));
+    case SignatureVerdict::CertificateNotValidNow:
+      return QStringLiteral("le certificat de l'éditeur est expiré ou pas encore valide");
+    case SignatureVerdict::Malformed:
+    case SignatureVerdict::Signed:
+      break;
+  }
+  return QStringLiteral("la signature du fichier téléchargé est illisible");
+}
 }  // namespace
 
 void Tppal::setToolbarVisible(bool visible, bool withConfig) {
@@ -97,10 +133,32 @@ void Tppal::onProcessCompleted() {
 }
 
 void Tppal::update_admin() {
-  // The downloader writes a plain file; the installer must be runnable.
-  QFile installer(identity_.appli_maj_name);
-  if (installer.exists()) installer.setPermissions(installer.permissions() | QFileDevice::ExeOwner);
-  if (p.shell->runAsAdministrator(identity_.appli_maj_name)) {
+  // Read once: the signature is checked on these bytes, and these bytes are
+  // what is started, from a copy no other user can change (the data folder
+  // is shared by the workstation's users).
+  const std::optional<QByteArray> downloaded = readInstaller(identity_.appli_maj_name);
+  if (!downloaded) {
+    showLaunchError();
+    return;
+  }
+  const SignatureCheck check = p.installerSignature->check(*downloaded, p.clock->now());
+  if (check.verdict != SignatureVerdict::Signed) {
+    QFile::remove(identity_.appli_maj_name);
+    AddDebugText(QStringLiteral("Mise à jour refusée : ") + refusalReason(check) + QStringLiteral("\r\n"), fsBold,
+                 colors::red);
+    showLaunchError();
+    return;
+  }
+  std::unique_ptr<PrivateFile> launched;
+  try {
+    launched = p.files->writePrivateFile(QFileInfo(identity_.appli_maj_name).fileName(), check.installer);
+  } catch (const std::exception&) {
+    showLaunchError();
+    return;
+  }
+  if (p.shell->runAsAdministrator(launched->path())) {
+    // The installer runs from it after this program has ended.
+    launched->keep();
     requestTerminate();
   } else {
     showLaunchError();

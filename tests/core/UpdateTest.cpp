@@ -3,6 +3,8 @@
 
 #include <clocale>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "support/TestPlatform.h"
@@ -215,19 +217,41 @@ TEST(Download, StartHidesTheToolbarAndARefusalBringsItBack) {
   EXPECT_FALSE(refused.ppal.downloadInProgress());
 }
 
-TEST(Download, CompletedTransferLaunchesTheInstallerAndEndsTheProgram) {
+// The installer the downloader left at appli_maj_name.
+void downloaded(const Updating& u, const QByteArray& bytes) {
+  QFile file(u.ppal.identity().appli_maj_name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+const QByteArray kPayload = QByteArrayLiteral("#!/bin/sh\necho 'Velnara 1.10'\n");
+
+TEST(Download, CompletedTransferLaunchesTheSignedInstallerAndEndsTheProgram) {
+  const signing::SignedUpdate update = signing::signedUpdate(kPayload, signing::Signer::Publisher);
   Updating u;
+  downloaded(u, update.downloaded);
   u.ppal.btn_update_goClick();
   u.ppal.onProcessCompleted();
-  EXPECT_EQ(u.t.shell.elevated, QStringList{u.ppal.identity().appli_maj_name});
+  // What starts is the checked installer, from a copy out of the shared data
+  // folder, which stays for the installer to run from.
+  ASSERT_EQ(u.t.shell.elevated.size(), 1);
+  EXPECT_EQ(u.t.shell.started, QList<QByteArray>{update.started});
+  EXPECT_EQ(QFileInfo(u.t.shell.elevated[0]).fileName(), QStringLiteral("velna-last.exe"));
+  EXPECT_NE(QFileInfo(u.t.shell.elevated[0]).absolutePath(),
+            QFileInfo(u.ppal.identity().appli_maj_name).absolutePath());
+  EXPECT_TRUE(QFileInfo::exists(u.t.shell.elevated[0]));
   EXPECT_TRUE(u.ppal.terminateRequested());
   EXPECT_FALSE(u.t.view.isButtonVisible(Button::btn_update_go));
   EXPECT_TRUE(u.t.view.isButtonVisible(Button::btn_config));
 
   Updating declined;
+  downloaded(declined, update.downloaded);
   declined.t.shell.elevate = false;
   declined.ppal.btn_update_goClick();
   declined.ppal.onProcessCompleted();
+  // Nothing is left of the copy that did not start.
+  ASSERT_EQ(declined.t.shell.elevated.size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(declined.t.shell.elevated[0]));
   ASSERT_EQ(declined.t.view.messages.size(), 1u);
   EXPECT_EQ(declined.t.view.messages[0].caption, QStringLiteral("Erreur Lancement Mise à Jour..."));
   EXPECT_EQ(declined.t.view.messages[0].text,

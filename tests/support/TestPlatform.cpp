@@ -1,5 +1,7 @@
 #include "support/TestPlatform.h"
 
+#include <QFileInfo>
+
 #include "platform/SystemPaths.h"
 #include "product/Product.h"
 #include "support/TreePaths.h"
@@ -16,6 +18,17 @@ QStringList FakeWmi::query(const QString&, const QString&, const QString& wql) {
   return {};
 }
 
+void removeStartedCopy(const QString& file) {
+  const QFileInfo info(file);
+  if (!QDir(info.absolutePath()).dirName().startsWith(QStringLiteral("velnara-update-"))) return;
+  QFile::remove(file);
+  QDir().rmdir(info.absolutePath());
+}
+
+RecordingShell::~RecordingShell() {
+  for (const QString& file : elevated) removeStartedCopy(file);
+}
+
 bool RecordingShell::open(const QString& target) {
   opened << target;
   return true;
@@ -23,6 +36,8 @@ bool RecordingShell::open(const QString& target) {
 
 bool RecordingShell::runAsAdministrator(const QString& file) {
   elevated << file;
+  QFile startedFile(file);
+  started << (startedFile.open(QIODevice::ReadOnly) ? startedFile.readAll() : QByteArray());
   return elevate;
 }
 
@@ -31,6 +46,11 @@ void ScriptedHttp::post(const QString& url, QByteArray& body) {
   exchangeOpen = true;
   if (fail) throw HttpError("Le serveur ne répond pas");
   body = answer;
+}
+
+SignatureCheck TestPublisherSignature::check(const QByteArray& downloaded, const QDateTime& now) const {
+  if (!check_) check_ = makeInstallerSignature(signing::publisherPin());
+  return check_->check(downloaded, now);
 }
 
 void ScriptedDownloader::start() {
@@ -80,6 +100,7 @@ Platform TestPlatform::services() {
   p.clock = &clock;
   p.folders = &folders;
   p.codePage = system.codePage.get();
+  p.installerSignature = &installerSignature;
   p.updateUrl = QStringLiteral("https://maj.example.test/obtenir-derniere-version.php");
   p.siteUrl = QStringLiteral("https://www.example.test/");
   return p;

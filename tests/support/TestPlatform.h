@@ -36,6 +36,7 @@
 #include "programs/SystemAdapters.h"
 #include "programs/velnara-setup/Installation.h"
 #include "support/QStringPrinter.h"
+#include "support/SigningMaterial.h"
 #include "support/SystemTraits.h"
 
 class FixedClock : public Clock {
@@ -62,11 +63,19 @@ class FakeWmi : public WmiSource {
   bool failing = false;
 };
 
+// Removes the private copy an installer was started from (a real start
+// leaves it to the installer), and its folder; nothing else.
+void removeStartedCopy(const QString& file);
+
 class RecordingShell : public Shell {
  public:
+  // Removes the private copies of installers it was given to start, which a
+  // real start would have left to the installer.
+  ~RecordingShell() override;
   bool open(const QString& target) override;
   bool runAsAdministrator(const QString& file) override;
   QStringList opened, elevated;
+  QList<QByteArray> started;  // what each elevated file held when it was started
   bool elevate = true;
 };
 
@@ -112,6 +121,17 @@ class ScriptedDownloader : public Downloader {
   QStringList errorList;
 };
 
+// The system's check of a downloaded installer against the test publisher's
+// key (SigningMaterial.h), which the tests sign with; made at its first use,
+// as most tests never download and the key takes time to make.
+class TestPublisherSignature : public InstallerSignature {
+ public:
+  SignatureCheck check(const QByteArray& downloaded, const QDateTime& now) const override;
+
+ private:
+  mutable std::unique_ptr<InstallerSignature> check_;
+};
+
 // An installation in a temporary folder: CAD with the encrypted
 // configuration database, and a program folder holding the card library.
 struct TestInstall {
@@ -153,6 +173,7 @@ struct TestPlatform {
   ScriptedHttp http;
   ScriptedDownloader downloader;
   ApiLecLibrary card;
+  TestPublisherSignature installerSignature;
 
   Platform services();
 };

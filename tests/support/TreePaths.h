@@ -9,3 +9,9 @@
 QString binDir();       // the build's programs, the card library and the logo
 QString sourceDir();    // the tree
 QString fixturesDir();  // tests/fixtures
+// The publisher's certificate and private key (PEM) whose key the build
+// pins: the throwaway pair it made in its folder (publisher/), or the pair
+// it was given. A test signs what the program must accept with them. The
+// key is empty when the build was given a certificate without its key.
+QString publisherCertificate();
+QString publisherKey();

@@ -158,18 +158,10 @@ TEST(InstallTree, ComponentsLayOutTheDebianPlaces) {
                                 QStringLiteral(".desktop</launchable>")))
       << metainfo.toStdString();
 
-  // pkexec allows exactly the installer the program downloads into its data
-  // folder.
-  const QString policy =
-      QString::fromUtf8(contents(main.path() + QStringLiteral("/usr/share/polkit-1/actions/") + kAppId + ".policy"));
-  const QString installer =
-      programDataFolder(product::kCommonDataDir) + QLatin1Char('/') + product::kSoftware + "-last.exe";
-  EXPECT_TRUE(policy.contains(QStringLiteral("<annotate key=\"org.freedesktop.policykit.exec.path\">") + installer +
-                              QStringLiteral("</annotate>")))
-      << policy.toStdString();
-  EXPECT_TRUE(
-      policy.contains(QStringLiteral("<annotate key=\"org.freedesktop.policykit.exec.allow_gui\">true</annotate>")))
-      << policy.toStdString();
+  // No polkit action allows a file of the shared data folder, where any
+  // member of the group may put one: the program starts a checked installer
+  // from a private copy, under pkexec's own action.
+  EXPECT_FALSE(QFileInfo::exists(main.path() + QStringLiteral("/usr/share/polkit-1")));
 }
 
 TEST(InstallTree, InstalledProgramsWorkFromTheirOwnFolder) {

@@ -45,6 +45,9 @@ QStringList threadNames() {
 // The shell, keeping what the installer held at the moment it was handed over.
 class SnapshotShell : public Shell {
  public:
+  ~SnapshotShell() override {
+    for (const Launch& launch : launched) removeStartedCopy(launch.file);
+  }
   bool open(const QString&) override { return true; }
   bool runAsAdministrator(const QString& file) override {
     launched.push_back({file, bytesOf(file)});
@@ -196,16 +199,17 @@ void PrintTo(const Recovery& r, std::ostream* out) { *out << r.name; }
 class TroubledDownloadTest : public DownloadFaultTest, public ::testing::WithParamInterface<Recovery> {};
 
 TEST_P(TroubledDownloadTest, LaunchesTheWholeInstallerOnce) {
-  site.installer().setContent(testBytes(600 * 1024));
+  const signing::SignedUpdate update =
+      signing::signedUpdate(QByteArray::fromStdString(testBytes(600 * 1024)), signing::Signer::Publisher);
+  site.installer().setContent(update.downloaded.toStdString());
   GetParam().arrange(site.installer(), *downloader);
   ppal->btn_update_goClick();
   ASSERT_TRUE(runEventLoopUntil([&] { return !ppal->downloadInProgress(); })) << "the transfer did not end";
 
   EXPECT_TRUE(t.view.messages.empty()) << t.view.messages[0].text.toStdString();
   ASSERT_EQ(shell.launched.size(), 1u);
-  EXPECT_EQ(shell.launched[0].file, ppal->identity().appli_maj_name);
-  EXPECT_EQ(shell.launched[0].content, QByteArray::fromStdString(site.installer().content()))
-      << "the installer was handed over before it was whole";
+  // Whole, or its signature would not have held.
+  EXPECT_EQ(shell.launched[0].content, update.started) << "the installer was handed over before it was whole";
   EXPECT_TRUE(ppal->terminateRequested());
   EXPECT_EQ(entriesOf(dataFolder()), entriesBefore) << "something was left beside the installer";
   destroyWindow();

@@ -17,6 +17,8 @@
 
 #include "UpdateSite.h"
 #include "support/LinuxOrdinaryUser.h"
+#include "support/SigningMaterial.h"
+#include "support/TestPlatform.h"
 #include "support/TreePaths.h"
 
 using namespace std::chrono_literals;
@@ -55,13 +57,15 @@ class SetuidPkexec {
   bool ready_ = false;
 };
 
-// An installer that reports its start and then runs until it is released.
+// An installer that reports its start and where it runs from, then runs
+// until it is released; the site serves it signed with the build's key.
 struct SlowInstaller {
+  ~SlowInstaller() { removeStartedCopy(QString::fromUtf8(fileBytes(mark("started-from"))).trimmed()); }
   std::string script() const {
     const std::string marks = QFile::encodeName(marks_.path()).toStdString();
-    return "#!/bin/sh\necho started > '" + marks + "/started'\nwhile [ ! -e '" + marks +
-           "/release' ]; do sleep 0.05; done\necho finished > '" + marks + "/finished'\nexit " +
-           std::to_string(exitCode) + "\n";
+    return "#!/bin/sh\necho \"$0\" > '" + marks + "/started-from'\necho started > '" + marks +
+           "/started'\nwhile [ ! -e '" + marks + "/release' ]; do sleep 0.05; done\necho finished > '" + marks +
+           "/finished'\nexit " + std::to_string(exitCode) + "\n";
   }
   QString mark(const char* name) const { return marks_.filePath(QString::fromLatin1(name)); }
   void release() const { QFile(mark("release")).open(QIODevice::WriteOnly); }
@@ -72,7 +76,9 @@ struct SlowInstaller {
 
 // The product's update site offering that installer.
 struct InstallerOffer : UpdateSite {
-  explicit InstallerOffer(const std::string& installer) : UpdateSite(TestCertificate::make("localhost"), installer) {
+  explicit InstallerOffer(const std::string& installer)
+      : UpdateSite(TestCertificate::make("localhost"),
+                   signing::cmsSignedByTheBuildsPublisher(QByteArray::fromStdString(installer)).toStdString()) {
     answer(200, "update");
     this->installer().setDisposition("attachment; filename=\"velna-last.exe\"");
   }

@@ -18,12 +18,12 @@
 #include <ostream>
 #include <thread>
 
-#include <QDir>
 #include <QFile>
 
 #include "UpdateSite.h"
 #include "platform/downloader/CurlDownloader.h"
 #include "platform/http/CurlHttpClient.h"
+#include "support/FolderContents.h"
 #include "support/TestPlatform.h"
 #include "support/http/EventLoop.h"
 #include "support/http/RawHttpsServer.h"
@@ -37,17 +37,6 @@ const QByteArray kCertificate = "%PDF-1.4 attestation d'une lecture précédente
 const QByteArray kEarlierInstaller = "#!/bin/sh\necho 'version précédente'\n";
 const QString kDownloadBox = QStringLiteral("Erreur durant le téléchargement...");
 const QString kRefused = QStringLiteral(" : téléchargement refusé");
-
-// Every entry of the folder, hidden ones included, with its bytes.
-std::map<QString, QByteArray> filesOf(const QString& folder) {
-  std::map<QString, QByteArray> files;
-  for (const QString& name :
-       QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    QFile file(folder + u'/' + name);
-    files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-  }
-  return files;
-}
 
 // The names of the files added, removed or changed; empty when none.
 std::string differences(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after) {
@@ -341,13 +330,15 @@ TEST_F(HostileServerTest, NextDownloadRemovesWhatAKilledOneLeft) {
     file.write(testBytes(64 * 1024).c_str(), 64 * 1024);
   }
   before = filesOf(dataFolder());
-  site.installer().setContent(testBytes(300 * 1024));
+  const signing::SignedUpdate update =
+      signing::signedUpdate(QByteArray::fromStdString(testBytes(300 * 1024)), signing::Signer::Publisher);
+  site.installer().setContent(update.downloaded.toStdString());
   site.installer().setDisposition("attachment; filename=\"Velna-Last.EXE\"");
   offerAnUpdate();
   download();
 
   EXPECT_TRUE(t.view.messages.empty()) << t.view.messages[0].text.toStdString();
-  EXPECT_EQ(t.shell.elevated, QStringList{ppal->identity().appli_maj_name});
+  EXPECT_EQ(t.shell.started, QList<QByteArray>{update.started});
   const std::map<QString, QByteArray> after = filesOf(dataFolder());
   EXPECT_EQ(differences(before, after),
             "removed .download-3f2a9c0d1e4b5a67.part; changed velna-last.exe; changed velna.mvd; ");

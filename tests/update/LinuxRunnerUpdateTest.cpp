@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include "UpdateSite.h"
+#include "support/SigningMaterial.h"
+#include "support/TestPlatform.h"
 #include "support/ToolSupport.h"
 #include "support/TreePaths.h"
 
@@ -28,14 +30,22 @@ const QString kLaunchErrorBox = QStringLiteral(
     "[Erreur Lancement Mise à Jour...] Impossible de lancer la mise à jour ! \nVeuillez relancer la procédure\n");
 const QString kDownloadErrorCaption = QStringLiteral("[Erreur durant le téléchargement...] ");
 
-// The installer the site serves: a script, then bytes of every value.
-std::string installerBytes() { return "#!/bin/sh\nexit 0\n" + testBytes(300 * 1024); }
+// The installer: a script, then bytes of every value.
+QByteArray installerScript() { return QByteArray::fromStdString("#!/bin/sh\nexit 0\n" + testBytes(300 * 1024)); }
+
+// What the site serves: the installer in the CMS wrapper signed with the
+// build's own publisher key, which the runner accepts.
+std::string installerBytes() {
+  static const std::string signedInstaller = signing::cmsSignedByTheBuildsPublisher(installerScript()).toStdString();
+  return signedInstaller;
+}
 
 class FakePkexec {
  public:
   struct Call {
     bool runnable = false;  // the file could be run when pkexec got it
     QStringList arguments;
+    QByteArray content;  // what the file held when pkexec got it
   };
 
   explicit FakePkexec(int exitCode) {
@@ -43,6 +53,7 @@ class FakePkexec {
     script.open(QIODevice::WriteOnly);
     // Written aside then renamed, so that a reader never sees half a record.
     script.write(QStringLiteral("#!/bin/sh\n"
+                                "cat \"$1\" > '%1.content'\n"
                                 "{ if [ -x \"$1\" ]; then echo runnable; else echo not-runnable; fi\n"
                                 "  for a in \"$@\"; do echo \"$a\"; done; } > '%1.part' && mv '%1.part' '%1'\n"
                                 "exit %2\n")
@@ -62,7 +73,8 @@ class FakePkexec {
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (lines.isEmpty()) return std::nullopt;
     const bool runnable = lines.takeFirst() == QStringLiteral("runnable");
-    return Call{runnable, lines};
+    QFile content(record() + QStringLiteral(".content"));
+    return Call{runnable, lines, content.open(QIODevice::ReadOnly) ? content.readAll() : QByteArray()};
   }
 
  private:
@@ -129,10 +141,17 @@ TEST(RunnerUpdate, InstallerArrivesWholeAndIsHandedToPkexec) {
       << r.out.toStdString();
   EXPECT_FALSE(r.err.contains(QStringLiteral("[Erreur"))) << r.err.toStdString();
 
+  // pkexec gets the checked installer, out of the wrapper, from a copy no
+  // other user of the shared data folder can change.
   const std::optional<FakePkexec::Call> call = pkexec.call(10s);
   ASSERT_TRUE(call) << "pkexec was not started";
-  EXPECT_EQ(call->arguments, QStringList{install.installer()}) << "the installer is pkexec's only argument";
+  ASSERT_EQ(call->arguments.size(), 1) << "the installer is pkexec's only argument";
+  const QString started = call->arguments[0];
+  EXPECT_EQ(QFileInfo(started).fileName(), QStringLiteral("velna-last.exe"));
+  EXPECT_FALSE(started.startsWith(install.dataFolder()));
   EXPECT_TRUE(call->runnable);
+  EXPECT_EQ(call->content, installerScript());
+  removeStartedCopy(started);
 
   EXPECT_EQ(install.installerContent(), QByteArray::fromStdString(installerBytes()));
   QStringList expectedFiles = filesBefore;

@@ -7,6 +7,7 @@
 
 #include "platform/files/ElfFileVersion.h"
 #include "platform/files/LinuxCertificateFile.h"
+#include "platform/files/LinuxPrivateFile.h"
 
 bool LinuxFiles::fileExists(const QString& path) const { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -23,4 +24,8 @@ QString LinuxFiles::fileVersion(const QString& path) const { return readElfFileV
 
 std::unique_ptr<CertificateFile> LinuxFiles::openCertificateFile(const QString& path) const {
   return std::make_unique<LinuxCertificateFile>(path);
+}
+
+std::unique_ptr<PrivateFile> LinuxFiles::writePrivateFile(const QString& fileName, const QByteArray& bytes) const {
+  return std::make_unique<LinuxPrivateFile>(fileName, bytes);
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include "platform/files/WindowsCertificateFile.h"
+#include "platform/files/WindowsPrivateFile.h"
 
 bool WindowsFiles::fileExists(const QString& path) const { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -45,4 +46,8 @@ QString WindowsFiles::fileVersion(const QString& path) const {
 
 std::unique_ptr<CertificateFile> WindowsFiles::openCertificateFile(const QString& path) const {
   return std::make_unique<WindowsCertificateFile>(path);
+}
+
+std::unique_ptr<PrivateFile> WindowsFiles::writePrivateFile(const QString& fileName, const QByteArray& bytes) const {
+  return std::make_unique<WindowsPrivateFile>(fileName, bytes);
 }

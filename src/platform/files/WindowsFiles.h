@@ -10,4 +10,5 @@ class WindowsFiles : public Files {
   qint32 fileSize(const QString& path) const override;
   QString fileVersion(const QString& path) const override;
   std::unique_ptr<CertificateFile> openCertificateFile(const QString& path) const override;
+  std::unique_ptr<PrivateFile> writePrivateFile(const QString& fileName, const QByteArray& bytes) const override;
 };

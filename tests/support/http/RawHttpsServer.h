@@ -6,8 +6,8 @@
 
 #include <openssl/ssl.h>
 
+#include "support/TestCertificate.h"
 #include "support/http/LoopbackSocket.h"
-#include "support/http/TestCertificate.h"
 
 // An HTTPS server on 127.0.0.1 that answers every request with the same
 // bytes, written as they are, then closes the connection: for answers no
