@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/ProxyResolver.h"
+
 class HttpError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -21,4 +23,7 @@ class HttpClient {
   // Throws HttpError for every failure.
   virtual void post(const QString& url, QByteArray& body) = 0;
   virtual void close() = 0;
+  // How the last exchange reached the server (directly or through which
+  // proxy), or why it could not; for the diagnostic log.
+  virtual ProxyUse lastProxyUse() const { return {}; }
 };
