@@ -10,6 +10,7 @@
 #include "platform/ConfigDatabase.h"
 #include "platform/Downloader.h"
 #include "platform/HttpClient.h"
+#include "update/ConnectionLine.h"
 
 namespace {
 constexpr View::StepRow kRow = View::StepRow::Image_etat2b;
@@ -94,6 +95,13 @@ void Tppal::askUpdateServer() {
     AddDebugText(QStringLiteral("Votre version est à jour\r\n"), fsNone, colors::green);
     view.setLabelText(View::Label::label_update2, QStringLiteral("Votre version est à jour"));
     pump();
+  }
+  // After the check's own lines, which stay as they are: which way it went.
+  const ProxyUse use = p.http->lastProxyUse();
+  if (const QString line = connectionLine(use); !line.isEmpty()) {
+    const bool failed =
+        use.outcome == ProxyUse::Outcome::ProxyUnreachable || use.outcome == ProxyUse::Outcome::IdentificationRequired;
+    AddDebugText(line, fsNone, failed ? colors::red : colors::black);
   }
 }
 

@@ -180,7 +180,8 @@ TEST_P(HostileCheckTest, EndsAsAnUnreachableServerWithinItsBounds) {
 
   ppal->btn_updateClick();
 
-  EXPECT_TRUE(ppal->debugLog().plainText().endsWith(QStringLiteral("Le serveur est injoignable\r\n")))
+  EXPECT_TRUE(ppal->debugLog().plainText().endsWith(
+      QStringLiteral("Le serveur est injoignable\r\nConnexion au serveur : directe (aucun proxy réglé)\r\n")))
       << ppal->debugLog().plainText().toStdString();
   EXPECT_EQ(t.view.labelText[View::Label::label_update2], QStringLiteral("Le serveur est injoignable"));
   EXPECT_EQ(t.view.icon(View::StepRow::Image_etat2b), View::Icon::etat_ok);

@@ -71,9 +71,16 @@ std::vector<TextRun> logLinesFor(Verdict verdict, const QString& downloadUrl) {
     case Verdict::Unreachable:
       lines.push_back({QStringLiteral("Le serveur est injoignable\r\n"), fsNone, colors::green});
       break;
-    case Verdict::NoVerdict:
+    case Verdict::NoVerdict:  // the server's "error": no verdict of its own
       break;
   }
+  // This client has no proxy resolver: it goes direct, and says so. The log
+  // keeps a line in the same style as the one before in the same run.
+  const QString connection = QStringLiteral("Connexion au serveur : directe (aucun proxy réglé)\r\n");
+  if (lines.back().style == fsNone && lines.back().color == colors::black)
+    lines.back().text += connection;
+  else
+    lines.push_back({connection, fsNone, colors::black});
   return lines;
 }
 

@@ -12,11 +12,15 @@ struct AttemptResult {
   Kind kind = Kind::Done;
   QString error;  // for Retry and Fail
   int code = 0;   // libcurl code, or the HTTP status for status errors
+  // A Retry because the proxy of the route could not be reached: another
+  // route may do better at once.
+  bool proxyUnreachable = false;
 
   static AttemptResult done() { return {}; }
   static AttemptResult retry(QString error, int code) { return {Kind::Retry, std::move(error), code}; }
   static AttemptResult fail(QString error, int code) { return {Kind::Fail, std::move(error), code}; }
   static AttemptResult cancelled() { return {Kind::Cancelled, {}, 0}; }
+  static AttemptResult unreachableProxy(QString error, int code) { return {Kind::Retry, std::move(error), code, true}; }
 };
 
 // Calls attempt(1), attempt(2), ... until one is not worth retrying or

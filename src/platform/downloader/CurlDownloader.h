@@ -42,6 +42,9 @@ class CurlDownloader : public QObject, public Downloader, private TransferHost {
   void setInternetAgent(const QString& agent) override { settings_.internetAgent = agent.toUtf8(); }
   QString internetAgent() const { return QString::fromUtf8(settings_.internetAgent); }
   void setEvents(DownloaderEvents* events) override { events_ = events; }
+  // Where transfers find their proxies; none: direct. It must outlive the
+  // downloader.
+  void setProxyResolver(const ProxyResolver* resolver) { settings_.proxyResolver = resolver; }
 
   void start() override;
   void stop() override;

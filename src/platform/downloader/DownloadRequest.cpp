@@ -4,6 +4,7 @@
 
 #include "platform/downloader/ErrorTexts.h"
 #include "platform/http/CertificatePolicy.h"
+#include "platform/http/ProxyRoutes.h"
 #include "platform/http/RedirectPolicy.h"
 
 size_t ResponseHeaders::onHeaderLine(char* data, size_t size, size_t count, void* target) {
@@ -57,6 +58,7 @@ void configureDownloadRequest(CURL* easy, const DownloadSettings& settings, cons
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ResponseHeaders::onHeaderLine);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, headers);
   applyCertificatePolicy(easy);
+  applyProxyRoute(easy, settings.route);
 }
 
 namespace {
@@ -79,9 +81,16 @@ bool worthRetrying(CURLcode code) {
 
 }  // namespace
 
-AttemptResult classifyFailure(CURL* easy, const CurlDriver& driver, const CurlDriver::Outcome& outcome) {
+AttemptResult classifyFailure(CURL* easy, const ProxyRoute& route, const CurlDriver& driver,
+                              const CurlDriver::Outcome& outcome) {
   if (outcome.aborted) return AttemptResult::cancelled();
   const QString technical = QString::fromStdString(driver.describe(outcome));
+  // Asked again, the proxy would ask again.
+  if (proxyAskedIdentification(easy, route))
+    return AttemptResult::fail(download_text::proxyIdentificationRequired(route.hostAndPort()), 407);
+  if (proxyUnreachable(easy, outcome.code, route))
+    return AttemptResult::unreachableProxy(download_text::proxyUnreachable(route.hostAndPort(), technical),
+                                           outcome.code);
   const QString reason = outcome.code == CURLE_WEIRD_SERVER_REPLY ? download_text::badAnswer(technical)
                                                                   : download_text::transferFailed(technical);
   if (outcome.timedOut || outcome.overTime) return AttemptResult::retry(reason, CURLE_OPERATION_TIMEDOUT);

@@ -35,8 +35,12 @@ void configureDownloadRequest(CURL* easy, const DownloadSettings& settings, cons
 // How a failed request ends its try: network trouble and server overload are
 // worth another try; a refused request, a bad certificate, a bad URL, a
 // redirect to plain http or a malformed answer are not, as the same request
-// would meet the same fault. The text leads with what failed, in French.
-AttemptResult classifyFailure(CURL* easy, const CurlDriver& driver, const CurlDriver::Outcome& outcome);
+// would meet the same fault. A proxy asking for an identification we do not
+// have is refused; a proxy that cannot be reached is network trouble, marked
+// so that the transfer can try the next route. The text leads with what
+// failed, in French.
+AttemptResult classifyFailure(CURL* easy, const ProxyRoute& route, const CurlDriver& driver,
+                              const CurlDriver::Outcome& outcome);
 
 // How often transfer threads come back from libcurl to look for a stop.
 inline constexpr std::chrono::milliseconds kStopCheckInterval{50};

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/Downloader.h"
+#include "platform/ProxyResolver.h"
 
 // What one transfer works with, copied when it starts so that the setters of
 // the downloader never race with its threads.
@@ -22,4 +23,8 @@ struct DownloadSettings {
   int attempts = 5;
   std::chrono::milliseconds retryDelay{5000};
   std::chrono::milliseconds networkTimeout{5000};
+  // Where the transfer finds its proxies (none: direct), and the route its
+  // requests take, chosen when it first asks the server about the file.
+  const ProxyResolver* proxyResolver = nullptr;
+  ProxyRoute route;
 };

@@ -58,6 +58,14 @@ QString endNotVerifiable() {
          kRefused;
 }
 
+QString proxyIdentificationRequired(const QString& proxy) {
+  return QStringLiteral("Le proxy %1 demande une identification que le poste n'a pas pu donner").arg(proxy);
+}
+
+QString proxyUnreachable(const QString& proxy, const QString& reason) {
+  return QStringLiteral("Le proxy %1 ne répond pas : ").arg(proxy) + reason;
+}
+
 QString insecureRedirect(const QString& location) {
   return QStringLiteral("Le serveur renvoie vers une adresse non chiffrée (%1)").arg(shownServerText(location)) +
          kRefused;

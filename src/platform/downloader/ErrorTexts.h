@@ -21,6 +21,10 @@ QString announcedTooLarge(qint64 size, qint64 limit);
 QString grewTooLarge(qint64 limit);
 QString notEnoughSpace(const QString& folder, qint64 size, qint64 available);
 QString endNotVerifiable();
+// The proxy (host:port) asked for an identification the program could not
+// give; could not be reached at all.
+QString proxyIdentificationRequired(const QString& proxy);
+QString proxyUnreachable(const QString& proxy, const QString& reason);
 // A redirect from https to another protocol.
 QString insecureRedirect(const QString& location);
 

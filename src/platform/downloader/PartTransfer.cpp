@@ -152,7 +152,7 @@ AttemptResult PartTransfer::finish(CURL* easy, const CurlDriver& driver, const C
   if (cancelled_ || outcome.aborted) return AttemptResult::cancelled();
   if (failure_) return *failure_;
   if (complete_) return AttemptResult::done();
-  if (!outcome.succeeded()) return classifyFailure(easy, driver, outcome);
+  if (!outcome.succeeded()) return classifyFailure(easy, settings_.route, driver, outcome);
   if (!responseStarted_) {  // an empty body: still check what answered
     responseStarted_ = true;
     if (!startResponse(easy)) return *failure_;

@@ -16,6 +16,7 @@
 #include "platform/downloader/ErrorTexts.h"
 #include "platform/downloader/LocalFileName.h"
 #include "platform/downloader/PartTransfer.h"
+#include "platform/http/ProxyRoutes.h"
 
 void nameTransferThread() { pthread_setname_np(pthread_self(), "velnara-dl"); }
 
@@ -75,11 +76,21 @@ void TransferJob::run() {
 }
 
 bool TransferJob::probe(ResourceInfo* info) {
+  // Asked once per transfer; its discovery is bounded by the resolver.
+  const ProxyPlan plan = settings_.proxyResolver ? settings_.proxyResolver->planFor(settings_.url) : ProxyPlan{};
   const AttemptResult result = runAttempts(
       settings_.attempts, settings_.retryDelay,
       [&](int) {
-        return probeResource(
-            settings_, [this] { return keepGoing(); }, info);
+        // Each try walks the plan from its first route while proxies cannot
+        // be reached; the route that answered serves every part.
+        AttemptResult tried;
+        for (const ProxyRoute& route : routesToTry(plan)) {
+          settings_.route = route;
+          tried = probeResource(
+              settings_, [this] { return keepGoing(); }, info);
+          if (!tried.proxyUnreachable) break;
+        }
+        return tried;
       },
       [this](std::chrono::milliseconds delay) { return pause(delay); });
   if (result.kind == AttemptResult::Kind::Fail) fail(result.error, result.code);

@@ -3,6 +3,7 @@
 #include "platform/http/CertificatePolicy.h"
 #include "platform/http/CurlDriver.h"
 #include "platform/http/CurlHandles.h"
+#include "platform/http/ProxyRoutes.h"
 #include "platform/http/RedirectPolicy.h"
 
 // Released easy handle first, then the multi handle, then the header list
@@ -49,9 +50,16 @@ QByteArray encodedForm(CURL* easy, const std::vector<std::pair<QString, QString>
   return form;
 }
 
+// The proxy of a route could not be reached: the plan's next route is tried.
+class ProxyUnreachableError : public HttpError {
+ public:
+  using HttpError::HttpError;
+};
+
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(std::function<void()> pump) : pump_(std::move(pump)) {}
+CurlHttpClient::CurlHttpClient(std::function<void()> pump, const ProxyResolver* resolver)
+    : pump_(std::move(pump)), resolver_(resolver) {}
 
 CurlHttpClient::~CurlHttpClient() = default;
 
@@ -69,9 +77,10 @@ void CurlHttpClient::setFormField(const QString& name, const QString& value) {
 
 void CurlHttpClient::post(const QString& url, QByteArray& body) {
   if (exchanging_) throw HttpError("An exchange is already in progress");
+  lastUse_ = ProxyUse{};
   Answer answer;
   try {
-    exchange(url, answer);
+    exchangeThroughPlan(url, answer);
   } catch (...) {
     releaseConnection();
     throw;
@@ -79,14 +88,9 @@ void CurlHttpClient::post(const QString& url, QByteArray& body) {
   body = answer.body;
 }
 
-void CurlHttpClient::exchange(const QString& url, Answer& answer) {
-  if (!connection_) {
-    connection_ = std::make_unique<Connection>();
-  } else {
-    curl_easy_reset(connection_->easy.get());  // keeps the open connection for reuse
-  }
-  configureRequest(url.toUtf8(), encodedForm(connection_->easy.get(), fields_), answer);
-
+void CurlHttpClient::exchangeThroughPlan(const QString& url, Answer& answer) {
+  // From the proxy discovery on, the client is busy: a second post is
+  // refused and close() ends this one.
   exchanging_ = true;
   closeRequested_ = false;
   struct EndOfExchange {
@@ -94,9 +98,40 @@ void CurlHttpClient::exchange(const QString& url, Answer& answer) {
     ~EndOfExchange() { flag = false; }
   } endOfExchange{exchanging_};
 
+  const Clock::time_point started = Clock::now();
+  const ProxyPlan plan = resolver_ ? planWhilePumping(*resolver_, url, pump_, kPumpInterval) : ProxyPlan{};
+  if (closeRequested_) throw HttpError("The connection was closed during the exchange");
+  const QList<ProxyRoute> routes = routesToTry(plan);
+  for (qsizetype index = 0; index < routes.size(); ++index) {
+    const ProxyRoute& route = routes[index];
+    lastUse_ = {plan.source, route.hostAndPort(), ProxyUse::Outcome::Reached};
+    answer = Answer{};
+    try {
+      exchange(url, route, started, answer);
+      return;
+    } catch (const ProxyUnreachableError&) {
+      lastUse_.outcome = ProxyUse::Outcome::ProxyUnreachable;
+      if (index + 1 == routes.size()) throw;
+    }
+  }
+}
+
+void CurlHttpClient::exchange(const QString& url, const ProxyRoute& route, Clock::time_point started, Answer& answer) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(exchangeTimeLimit_ - (Clock::now() - started));
+  if (left <= std::chrono::milliseconds::zero())
+    throw HttpError("The exchange took longer than its limit of " + std::to_string(exchangeTimeLimit_.count()) + " ms");
+  if (!connection_) {
+    connection_ = std::make_unique<Connection>();
+  } else {
+    curl_easy_reset(connection_->easy.get());  // keeps the open connection for reuse
+  }
+  configureRequest(url.toUtf8(), encodedForm(connection_->easy.get(), fields_), answer);
+  applyProxyRoute(connection_->easy.get(), route);
+
   CurlDriver driver(connection_->multi.get(), connection_->easy.get());
   driver.setIdleTimeout(networkTimeout_);
-  driver.setTimeLimit(exchangeTimeLimit_);
+  driver.setTimeLimit(left);
   const CurlDriver::Outcome outcome = driver.run(kPumpInterval, [this] {
     if (pump_) pump_();
     return !closeRequested_;
@@ -104,7 +139,15 @@ void CurlHttpClient::exchange(const QString& url, Answer& answer) {
   if (outcome.aborted) throw HttpError("The connection was closed during the exchange");
   if (answer.tooLong)
     throw HttpError("The answer of the server is longer than " + std::to_string(kMaxAnswerBytes) + " bytes");
-  if (!outcome.succeeded()) throw HttpError(driver.describe(outcome));
+  if (proxyAskedIdentification(connection_->easy.get(), route)) {
+    lastUse_.outcome = ProxyUse::Outcome::IdentificationRequired;
+    throw HttpError("The proxy " + route.hostAndPort().toStdString() + " asked for an identification (HTTP 407)");
+  }
+  if (!outcome.succeeded()) {
+    if (proxyUnreachable(connection_->easy.get(), outcome.code, route))
+      throw ProxyUnreachableError(driver.describe(outcome));
+    throw HttpError(driver.describe(outcome));
+  }
 
   long status = 0;
   curl_easy_getinfo(connection_->easy.get(), CURLINFO_RESPONSE_CODE, &status);
