@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include <windows.h>
@@ -114,13 +115,17 @@ std::optional<ProxyPlan> discoverWithin(const Target& target, const UserSettings
     std::optional<ProxyPlan> plan;
   };
   auto outcome = std::make_shared<Outcome>();
-  std::thread([outcome, target, settings, limit] {
-    std::optional<ProxyPlan> plan = discover(target, settings, limit);
-    const std::lock_guard lock(outcome->mutex);
-    outcome->plan = std::move(plan);
-    outcome->finished = true;
-    outcome->done.notify_all();
-  }).detach();
+  try {
+    std::thread([outcome, target, settings, limit] {
+      std::optional<ProxyPlan> plan = discover(target, settings, limit);
+      const std::lock_guard lock(outcome->mutex);
+      outcome->plan = std::move(plan);
+      outcome->finished = true;
+      outcome->done.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;  // no thread to spare: no discovery either
+  }
   std::unique_lock lock(outcome->mutex);
   if (!outcome->done.wait_for(lock, limit, [&] { return outcome->finished; })) return std::nullopt;
   return outcome->plan;
