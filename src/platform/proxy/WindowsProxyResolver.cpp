@@ -1,0 +1,158 @@
+#include "platform/proxy/WindowsProxyResolver.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <QUrl>
+
+#include "platform/proxy/WinHttpProxyList.h"
+
+namespace {
+
+const wchar_t* wide(const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); }
+
+// WinHTTP hands its strings over to the caller, who frees them with GlobalFree.
+QString takeString(LPWSTR text) {
+  if (text == nullptr) return {};
+  const QString taken = QString::fromWCharArray(text);
+  GlobalFree(text);
+  return taken;
+}
+
+struct Target {
+  QString url;
+  QString scheme;
+  QString host;
+};
+
+struct UserSettings {
+  bool autoDetect = false;
+  QString pacUrl;
+  QString proxy;
+  QString bypass;
+};
+
+UserSettings readUserSettings() {
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
+  if (!WinHttpGetIEProxyConfigForCurrentUser(&config)) return {};
+  UserSettings settings;
+  settings.autoDetect = config.fAutoDetect != FALSE;
+  settings.pacUrl = takeString(config.lpszAutoConfigUrl);
+  settings.proxy = takeString(config.lpszProxy);
+  settings.bypass = takeString(config.lpszProxyBypass);
+  return settings;
+}
+
+// A named proxy list and its exceptions as a plan for the target.
+ProxyPlan planFromList(const QString& list, const QString& bypass, const Target& target, ProxySource source) {
+  ProxyPlan plan;
+  plan.source = source;
+  if (bypassesProxy(bypass, target.host)) return plan;
+  const QList<ProxyRoute> routes = proxiesForScheme(list, target.scheme);
+  if (!routes.isEmpty()) plan.routes = routes;
+  return plan;
+}
+
+struct SessionCloser {
+  void operator()(void* handle) const { WinHttpCloseHandle(handle); }
+};
+using Session = std::unique_ptr<void, SessionCloser>;
+
+// What WinHTTP made of a script, or nothing when it found or ran none. A
+// script's DIRECT gives WinHTTP's "no proxy", a direct plan.
+std::optional<ProxyPlan> askWinHttp(HINTERNET session, const Target& target, WINHTTP_AUTOPROXY_OPTIONS& options,
+                                    ProxySource source) {
+  // The PAC script may sit behind the company's sign-on, as the proxy does.
+  options.fAutoLogonIfChallenged = TRUE;
+  WINHTTP_PROXY_INFO info{};
+  if (!WinHttpGetProxyForUrl(session, wide(target.url), &options, &info)) return std::nullopt;
+  const QString list = takeString(info.lpszProxy);
+  const QString bypass = takeString(info.lpszProxyBypass);
+  if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY) return ProxyPlan{{ProxyRoute{}}, source};
+  return planFromList(list, bypass, target, source);
+}
+
+std::optional<ProxyPlan> discover(const Target& target, const UserSettings& settings, std::chrono::milliseconds limit) {
+  // A session of this discovery's own, which itself goes direct: the
+  // script is fetched from the network, never through a proxy.
+  Session session(
+      WinHttpOpen(L"Velnara", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return std::nullopt;
+  const int ms = static_cast<int>(limit.count());
+  WinHttpSetTimeouts(session.get(), ms, ms, ms, ms);
+  if (settings.autoDetect) {
+    WINHTTP_AUTOPROXY_OPTIONS options{};
+    options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+    options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    if (auto plan = askWinHttp(session.get(), target, options, ProxySource::Wpad)) return plan;
+  }
+  if (!settings.pacUrl.isEmpty()) {
+    WINHTTP_AUTOPROXY_OPTIONS options{};
+    options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+    options.lpszAutoConfigUrl = wide(settings.pacUrl);
+    if (auto plan = askWinHttp(session.get(), target, options, ProxySource::Pac)) return plan;
+  }
+  return std::nullopt;
+}
+
+// WinHTTP's own time-outs do not bound everything a discovery does (Wine's
+// fetch of the script ignores them), so the discovery runs on a thread of
+// its own and is left behind once the limit has passed: the thread owns
+// all it uses and ends whenever WinHTTP gives up.
+std::optional<ProxyPlan> discoverWithin(const Target& target, const UserSettings& settings,
+                                        std::chrono::milliseconds limit) {
+  struct Outcome {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::optional<ProxyPlan> plan;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  try {
+    std::thread([outcome, target, settings, limit] {
+      std::optional<ProxyPlan> plan = discover(target, settings, limit);
+      const std::lock_guard lock(outcome->mutex);
+      outcome->plan = std::move(plan);
+      outcome->finished = true;
+      outcome->done.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;  // no thread to spare: no discovery either
+  }
+  std::unique_lock lock(outcome->mutex);
+  if (!outcome->done.wait_for(lock, limit, [&] { return outcome->finished; })) return std::nullopt;
+  return outcome->plan;
+}
+
+std::optional<ProxyPlan> machineWidePlan(const Target& target) {
+  WINHTTP_PROXY_INFO info{};
+  if (!WinHttpGetDefaultProxyConfiguration(&info)) return std::nullopt;
+  const QString list = takeString(info.lpszProxy);
+  const QString bypass = takeString(info.lpszProxyBypass);
+  if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY || list.isEmpty()) return std::nullopt;
+  return planFromList(list, bypass, target, ProxySource::MachineWide);
+}
+
+}  // namespace
+
+WindowsProxyResolver::WindowsProxyResolver(std::chrono::milliseconds discoveryLimit)
+    : discoveryLimit_(discoveryLimit) {}
+
+ProxyPlan WindowsProxyResolver::planFor(const QString& url) const {
+  const QUrl parsed(url);
+  const Target target{url, parsed.scheme().toLower(), parsed.host()};
+  const UserSettings settings = readUserSettings();
+  if (settings.autoDetect || !settings.pacUrl.isEmpty()) {
+    if (auto plan = discoverWithin(target, settings, discoveryLimit_)) return *plan;
+  }
+  if (!settings.proxy.isEmpty()) return planFromList(settings.proxy, settings.bypass, target, ProxySource::Settings);
+  if (auto plan = machineWidePlan(target)) return *plan;
+  return ProxyPlan{};
+}
