@@ -2,6 +2,7 @@
 #include "platform/codepage/LinuxCodePage.h"
 #include "platform/files/LinuxFiles.h"
 #include "platform/ini/LinuxProfileIniFile.h"
+#include "platform/proxy/LinuxProxyResolver.h"
 #include "platform/shell/LinuxShell.h"
 #include "platform/signature/CmsSignature.h"
 #include "platform/wmi/LinuxWmiSource.h"
@@ -10,8 +11,12 @@
 #include "programs/SystemAdapters.h"
 
 SystemAdapters makeSystemAdapters() {
-  return {std::make_unique<LinuxFiles>(), std::make_unique<LinuxProfileIniFile>(), std::make_unique<LinuxWmiSource>(),
-          std::make_unique<LinuxCodePage>(), makeInstallerSignature(product::kPublisherKeyPin)};
+  return {std::make_unique<LinuxFiles>(),
+          std::make_unique<LinuxProfileIniFile>(),
+          std::make_unique<LinuxWmiSource>(),
+          std::make_unique<LinuxCodePage>(),
+          makeInstallerSignature(product::kPublisherKeyPin),
+          std::make_unique<LinuxProxyResolver>()};
 }
 
 std::unique_ptr<InstallerSignature> makeInstallerSignature(const QString& publisherPin) {

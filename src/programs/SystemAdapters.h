@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/InstallerSignature.h"
+#include "platform/ProxyResolver.h"
 #include "platform/Shell.h"
 #include "platform/WmiSource.h"
 
@@ -20,6 +21,8 @@ struct SystemAdapters {
   std::unique_ptr<WmiSource> wmi;
   std::unique_ptr<CodePage> codePage;
   std::unique_ptr<InstallerSignature> installerSignature;
+  // The workstation's proxies, for the update check and the download.
+  std::unique_ptr<ProxyResolver> proxyResolver;
 };
 SystemAdapters makeSystemAdapters();
 

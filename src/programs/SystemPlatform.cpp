@@ -43,9 +43,14 @@ struct SystemPlatform::Adapters {
   CurlDownloader downloader;
   ApiLecLibrary card;
   // The update check waits for the network on the window thread: the client
-  // keeps the window alive through the view's pump meanwhile.
+  // keeps the window alive through the view's pump meanwhile. Both ask the
+  // workstation's proxies, which `system` keeps alive as long as them.
   Adapters(View& view, const PlatformOptions& o, std::unique_ptr<Shell> s)
-      : shell(std::move(s)), folders(o.commonData, o.programDir, o.iniFile), http([&view] { view.pump(); }) {}
+      : shell(std::move(s)),
+        folders(o.commonData, o.programDir, o.iniFile),
+        http([&view] { view.pump(); }, system.proxyResolver.get()) {
+    downloader.setProxyResolver(system.proxyResolver.get());
+  }
 };
 
 SystemPlatform::SystemPlatform(View& view, const PlatformOptions& options, std::unique_ptr<Shell> shell)

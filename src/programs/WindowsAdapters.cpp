@@ -7,6 +7,7 @@
 #include "platform/codepage/WindowsCodePage.h"
 #include "platform/files/WindowsFiles.h"
 #include "platform/ini/WindowsProfileIniFile.h"
+#include "platform/proxy/WindowsProxyResolver.h"
 #include "platform/shell/WindowsShell.h"
 #include "platform/signature/AuthenticodeSignature.h"
 #include "platform/wmi/WindowsWmiSource.h"
@@ -14,9 +15,12 @@
 #include "programs/SystemAdapters.h"
 
 SystemAdapters makeSystemAdapters() {
-  return {std::make_unique<WindowsFiles>(), std::make_unique<WindowsProfileIniFile>(),
-          std::make_unique<WindowsWmiSource>(), std::make_unique<WindowsCodePage>(),
-          makeInstallerSignature(product::kPublisherKeyPin)};
+  return {std::make_unique<WindowsFiles>(),
+          std::make_unique<WindowsProfileIniFile>(),
+          std::make_unique<WindowsWmiSource>(),
+          std::make_unique<WindowsCodePage>(),
+          makeInstallerSignature(product::kPublisherKeyPin),
+          std::make_unique<WindowsProxyResolver>()};
 }
 
 std::unique_ptr<InstallerSignature> makeInstallerSignature(const QString& publisherPin) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-QList<ProxyRoute> routes(std::initializer_list<const char*> proxies) {
+QList<ProxyRoute> proxyRoutes(std::initializer_list<const char*> proxies) {
   QList<ProxyRoute> list;
   for (const char* proxy : proxies) list.append(ProxyRoute{QString::fromLatin1(proxy)});
   return list;
@@ -19,27 +19,28 @@ struct ListCase {
 
 TEST(WinHttpProxyList, GivesTheProxiesOfTheAddressSchemeInOrder) {
   const ListCase cases[] = {
-      {"proxy.corp:3128", "https", routes({"http://proxy.corp:3128"})},
-      {"http://proxy.corp:3128", "https", routes({"http://proxy.corp:3128"})},
-      {"HTTP://Proxy.corp:3128/", "https", routes({"http://Proxy.corp:3128"})},
-      {"proxy.corp", "https", routes({"http://proxy.corp:80"})},
-      {"https://secure.corp", "https", routes({"https://secure.corp:443"})},
-      {"[fd00::1]:8080", "https", routes({"http://[fd00::1]:8080"})},
-      {"[fd00::1]", "https", routes({"http://[fd00::1]:80"})},
+      {"proxy.corp:3128", "https", proxyRoutes({"http://proxy.corp:3128"})},
+      {"http://proxy.corp:3128", "https", proxyRoutes({"http://proxy.corp:3128"})},
+      {"HTTP://Proxy.corp:3128/", "https", proxyRoutes({"http://Proxy.corp:3128"})},
+      {"proxy.corp", "https", proxyRoutes({"http://proxy.corp:80"})},
+      {"https://secure.corp", "https", proxyRoutes({"https://secure.corp:443"})},
+      {"[fd00::1]:8080", "https", proxyRoutes({"http://[fd00::1]:8080"})},
+      {"[fd00::1]", "https", proxyRoutes({"http://[fd00::1]:80"})},
       // Several, separated by ';' or blanks, kept in order.
       {"a.corp:1;b.corp:2 c.corp:3 ;; d.corp:4", "https",
-       routes({"http://a.corp:1", "http://b.corp:2", "http://c.corp:3", "http://d.corp:4"})},
+       proxyRoutes({"http://a.corp:1", "http://b.corp:2", "http://c.corp:3", "http://d.corp:4"})},
       // Scheme-specific entries: the address's own scheme wins.
-      {"http=web.corp:80;https=secure.corp:8443", "https", routes({"http://secure.corp:8443"})},
-      {"http=web.corp:80;https=secure.corp:8443", "http", routes({"http://web.corp:80"})},
-      {"HTTPS=one.corp:1;ftp=f.corp:21;https=two.corp:2", "https", routes({"http://one.corp:1", "http://two.corp:2"})},
-      {"https=secure.corp:8443;any.corp:3128", "https", routes({"http://secure.corp:8443"})},
+      {"http=web.corp:80;https=secure.corp:8443", "https", proxyRoutes({"http://secure.corp:8443"})},
+      {"http=web.corp:80;https=secure.corp:8443", "http", proxyRoutes({"http://web.corp:80"})},
+      {"HTTPS=one.corp:1;ftp=f.corp:21;https=two.corp:2", "https",
+       proxyRoutes({"http://one.corp:1", "http://two.corp:2"})},
+      {"https=secure.corp:8443;any.corp:3128", "https", proxyRoutes({"http://secure.corp:8443"})},
       // Unscoped entries serve a scheme that has none of its own.
-      {"http=web.corp:80;any.corp:3128", "https", routes({"http://any.corp:3128"})},
+      {"http=web.corp:80;any.corp:3128", "https", proxyRoutes({"http://any.corp:3128"})},
       {"http=web.corp:80", "https", {}},
       {"ftp=f.corp:21;socks=s.corp:1080", "https", {}},
       // What libcurl cannot use, or what names nothing, is left out.
-      {"socks://s.corp:1080;ok.corp:1", "https", routes({"http://ok.corp:1"})},
+      {"socks://s.corp:1080;ok.corp:1", "https", proxyRoutes({"http://ok.corp:1"})},
       {"bad.corp:;:8080;http://", "https", {}},
       {"", "https", {}},
   };

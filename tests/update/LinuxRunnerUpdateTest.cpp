@@ -15,12 +15,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "UpdateSite.h"
 #include "support/SigningMaterial.h"
 #include "support/TestPlatform.h"
 #include "support/ToolSupport.h"
 #include "support/TreePaths.h"
+#include "support/http/LoopbackSocket.h"
+#include "support/http/TinyProxy.h"
 
 using namespace std::chrono_literals;
 
@@ -95,16 +98,28 @@ struct DemoInstallation {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   // velnara-run --update-url URL update download, with the fake pkexec first
-  // on its PATH and a short wait between the downloader's tries.
-  ToolResult updateAndDownload(const std::string& pageUrl, const FakePkexec& pkexec) const {
+  // on its PATH and a short wait between the downloader's tries; `variables`
+  // added to its environment.
+  ToolResult updateAndDownload(const std::string& pageUrl, const FakePkexec& pkexec,
+                               const std::map<QString, QString>& variables = {}) const {
+    return runner(pageUrl, {QStringLiteral("update"), QStringLiteral("download")}, pkexec.folder(), variables);
+  }
+  // velnara-run --update-url URL run: a whole run, its daily check included.
+  ToolResult run(const std::string& pageUrl, const std::map<QString, QString>& variables) const {
+    return runner(pageUrl, {QStringLiteral("run")}, QString(), variables);
+  }
+  ToolResult runner(const std::string& pageUrl, const QStringList& actions, const QString& pathFirst,
+                    const std::map<QString, QString>& variables) const {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), pkexec.folder() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    if (!pathFirst.isEmpty())
+      env.insert(QStringLiteral("PATH"), pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    for (const auto& [name, value] : variables) env.insert(name, value);
     p.setProcessEnvironment(env);
     p.start(binDir() + QStringLiteral("/velnara-run"),
-            {QStringLiteral("--common-data"), cad.path(), QStringLiteral("--update-url"),
-             QString::fromStdString(pageUrl), QStringLiteral("--retry-delay-ms"), QStringLiteral("50"),
-             QStringLiteral("update"), QStringLiteral("download")});
+            QStringList{QStringLiteral("--common-data"), cad.path(), QStringLiteral("--update-url"),
+                        QString::fromStdString(pageUrl), QStringLiteral("--retry-delay-ms"), QStringLiteral("50")} +
+                actions);
     p.waitForFinished(180000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
   }
@@ -256,4 +271,52 @@ TEST(RunnerUpdate, ServerNamingAnotherFileIsRefusedBeforeAnyByteIsWritten) {
     EXPECT_EQ(fileBytes(install.dataFolder() + QLatin1Char('/') + name), bytes) << name.toStdString();
   }
   EXPECT_TRUE(site.requests("GET").empty()) << "the name was refused before the body was asked for";
+}
+
+// The workstation's proxy from the environment, as a session's https_proxy
+// gives it: the check and the download go through it (tinyproxy on
+// loopback), and the installer arrives as it does directly.
+TEST(RunnerUpdate, CheckAndDownloadGoThroughTheProxyOfTheEnvironment) {
+  DemoInstallation install;
+  OfferingSite site;
+  const FakePkexec pkexec(0);
+  TinyProxy proxy;
+
+  const ToolResult r = install.updateAndDownload(
+      site.pageUrl(), pkexec, {{QStringLiteral("https_proxy"), QString::fromStdString(proxy.url())}});
+
+  EXPECT_TRUE(r.out.contains(QStringLiteral("Connexion au serveur : par le proxy %1 (variables d'environnement)\n")
+                                 .arg(QString::fromStdString(proxy.hostAndPort()))))
+      << r.out.toStdString();
+  const std::optional<FakePkexec::Call> call = pkexec.call(10s);
+  ASSERT_TRUE(call) << "pkexec was not started: " << r.err.toStdString();
+  EXPECT_EQ(call->content, installerScript());
+  removeStartedCopy(call->arguments.value(0));
+  // The post, the question about the file and both ranged parts, each a
+  // tunnel to the site.
+  const std::vector<std::string> connects = proxy.connects();
+  EXPECT_GE(connects.size(), 4u) << proxy.log();
+  const std::string siteTarget = "localhost:" + std::to_string(QUrl(QString::fromStdString(site.pageUrl())).port());
+  for (const std::string& target : connects) EXPECT_EQ(target, siteTarget);
+}
+
+// The only proxy is down: the check ends as a network error that names it,
+// within its time limit, its date stored, and the run goes on to write the
+// certificate.
+TEST(RunnerUpdate, AProxyThatIsDownFailsTheCheckAndTheRunStillWritesTheCertificate) {
+  DemoInstallation install;
+  OfferingSite site;
+  const QString deadProxy = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+
+  const ToolResult r =
+      install.run(site.pageUrl(), {{QStringLiteral("https_proxy"), QStringLiteral("http://") + deadProxy}});
+
+  EXPECT_TRUE(r.out.contains(QStringLiteral("Le serveur est injoignable\nConnexion au serveur : le proxy %1 ne "
+                                            "répond pas (variables d'environnement)\n")
+                                 .arg(deadProxy)))
+      << r.out.toStdString();
+  EXPECT_EQ(storedUpdateDate(install.dataFolder() + QStringLiteral("/velna.mvd")),
+            QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+  EXPECT_TRUE(QFileInfo(install.dataFolder() + QStringLiteral("/velnara.pdf")).size() > 0) << r.err.toStdString();
+  EXPECT_TRUE(site.requests().empty());
 }
