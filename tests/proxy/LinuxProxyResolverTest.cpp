@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -205,6 +206,23 @@ TEST_F(LinuxProxyResolverTest, FollowsThePacScriptOfTheGnomeSettingsInItsOrder) 
   const ProxyPlan plan = LinuxProxyResolver().planFor(QString::fromLatin1(kUpdateUrl));
   EXPECT_EQ(plan.routes, routes({"http://127.0.0.1:8081", "http://127.0.0.1:8082", ""}));
   EXPECT_EQ(plan.source, ProxySource::Pac);
+}
+
+// Each thread of the program may ask at once, each from its own factory.
+TEST_F(LinuxProxyResolverTest, AnswersSeveralThreadsAtOnce) {
+  PacServer pac("function FindProxyForURL(url, host) { return 'PROXY 127.0.0.1:8081; DIRECT'; }\n");
+  useGnomeSettings("[system/proxy]\nmode='auto'\nautoconfig-url='" + pac.url() + "'\nignore-hosts=@as []\n");
+  const LinuxProxyResolver resolver;
+  std::vector<ProxyPlan> plans(4);
+  std::vector<std::thread> threads;
+  for (ProxyPlan& plan : plans) {
+    threads.emplace_back([&resolver, &plan] { plan = resolver.planFor(QString::fromLatin1(kUpdateUrl)); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const ProxyPlan& plan : plans) {
+    EXPECT_EQ(plan.routes, routes({"http://127.0.0.1:8081", ""}));
+    EXPECT_EQ(plan.source, ProxySource::Pac);
+  }
 }
 
 TEST_F(LinuxProxyResolverTest, APacScriptThatNeverComesGivesDirectPastTheLimit) {

@@ -32,11 +32,20 @@ struct Discovery {
 // Its PAC runner's JavaScriptCore leaves a destructor in every thread that
 // ran a script, called when the thread ends: after the unloading, in code
 // no longer there. So the modules, once loaded, stay loaded for the
-// process (they live in libproxy's own folder, <libdir>/libproxy/<version>/modules).
-int keepLoaded(dl_phdr_info* object, size_t, void*) {
+// process (they live in libproxy's own folder,
+// <libdir>/libproxy/<version>/modules).
+int noteModule(dl_phdr_info* object, size_t, void* modules) {
   const QByteArray name = object->dlpi_name;
-  if (name.contains("/libproxy/")) dlopen(name.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  if (name.contains("/libproxy/")) static_cast<QList<QByteArray>*>(modules)->append(name);
   return 0;
+}
+
+void keepModulesLoaded() {
+  // Not from within the walk, which holds a lock of the loader that
+  // dlopen in another thread may hold the other way round.
+  QList<QByteArray> modules;
+  dl_iterate_phdr(noteModule, &modules);
+  for (const QByteArray& module : modules) dlopen(module.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 void askLibproxy(Discovery& discovery, const QByteArray& url) {
@@ -46,7 +55,7 @@ void askLibproxy(Discovery& discovery, const QByteArray& url) {
   // when it is made, and a factory must not be shared between threads.
   if (pxProxyFactory* factory = px_proxy_factory_new()) {
     ready = true;
-    dl_iterate_phdr(keepLoaded, nullptr);
+    keepModulesLoaded();
     if (char** proxies = px_proxy_factory_get_proxies(factory, url.constData())) {
       for (char** proxy = proxies; *proxy != nullptr; ++proxy) answer << QString::fromUtf8(*proxy);
       px_proxy_factory_free_proxies(proxies);
