@@ -7,14 +7,26 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/downloader/CurlDownloader.h"
+#include "platform/http/CurlHttpClient.h"
 #include "platform/proxy/WindowsProxyResolver.h"
 #include "proxy/ProxyPrinting.h"
+#include "support/TestCertificate.h"
+#include "support/http/DownloadSite.h"
+#include "support/http/EventLoop.h"
+#include "support/http/LocalHttpsServer.h"
 #include "support/http/LoopbackSocket.h"
+#include "support/http/TinyProxy.h"
 
 // Each test writes the settings it needs where Windows keeps them, in the
 // binary forms the settings dialog and "netsh winhttp set proxy" write, and
@@ -111,12 +123,13 @@ class RegistryValue {
 };
 
 class WindowsProxyResolverTest : public ::testing::Test {
- protected:
+ public:
   void givenSettings(const Blob& user, const Blob& machine) {
     user_.set(user);
     machine_.set(machine);
   }
 
+ private:
   RegistryValue user_{HKEY_CURRENT_USER, L"DefaultConnectionSettings"};
   RegistryValue machine_{HKEY_LOCAL_MACHINE, L"WinHttpSettings"};
 };
@@ -248,6 +261,115 @@ TEST_F(WindowsProxyResolverTest, AScriptThatFailsOrNeverComesLeavesTheAddressToT
     EXPECT_EQ(WindowsProxyResolver(300ms).planFor(kUpdateUrl), c.expected) << c.what;
   }
   closeSocket(silent.socket);
+}
+
+// The update site on https://localhost: the check's page answers "update",
+// every GET serves the installer in ranged parts.
+class UpdateSiteOnLoopback {
+ public:
+  UpdateSiteOnLoopback() {
+    server_.server().Post("/check", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("update", "text/plain");
+    });
+    installer_.install(server_.server());
+    server_.start();
+  }
+  QString url(const char* path) const { return QString::fromStdString(server_.url(path)); }
+  std::string target() const { return "localhost:" + std::to_string(server_.port()); }
+  const std::string& installer() const { return installer_.content(); }
+
+ private:
+  LocalHttpsServer server_{TestCertificate::make("localhost")};
+  DownloadSite installer_{std::string(256 * 1024, 'v')};
+};
+
+// Counts how a transfer ended.
+struct TransferEnd : DownloaderEvents {
+  void onDataItemProceed(const DownloadState&) override {}
+  void onError(const QString& error, int) override { errors << error; }
+  void onProcessCompleted() override { completed = true; }
+  QStringList errors;
+  bool completed = false;
+};
+
+struct ExchangeCase {
+  const char* what;
+  std::function<void(WindowsProxyResolverTest&, const TinyProxy&, const std::string& pacUrl)> settings;
+  ProxySource source;
+  bool throughTheProxy;
+};
+
+// The check and the download of a workstation whose settings give the proxy
+// (tinyproxy on loopback): they reach the site through it, or directly when
+// its exceptions say so, with the same answer and the same file.
+TEST_F(WindowsProxyResolverTest, TheCheckAndTheDownloadReachTheSiteTheWayTheSettingsSay) {
+  ensureCoreApplication();
+  const ExchangeCase cases[] = {
+      {"the user's fixed proxy",
+       [](WindowsProxyResolverTest& t, const TinyProxy& p, const std::string&) {
+         t.givenSettings(userSettings(kDirect | kFixedProxy, p.hostAndPort(), "", ""), machineDirect());
+       },
+       ProxySource::Settings, true},
+      {"its exceptions naming the host",
+       [](WindowsProxyResolverTest& t, const TinyProxy& p, const std::string&) {
+         t.givenSettings(userSettings(kDirect | kFixedProxy, p.hostAndPort(), "<local>", ""), machineDirect());
+       },
+       ProxySource::Settings, false},
+      {"a PAC script",
+       [](WindowsProxyResolverTest& t, const TinyProxy&, const std::string& pacUrl) {
+         t.givenSettings(userSettings(kDirect | kPacUrl, "", "", pacUrl), machineDirect());
+       },
+       ProxySource::Pac, true},
+      {"the machine-wide proxy",
+       [](WindowsProxyResolverTest& t, const TinyProxy& p, const std::string&) {
+         t.givenSettings(userDirect(), machineSettings(p.hostAndPort(), ""));
+       },
+       ProxySource::MachineWide, true},
+  };
+  const TinyProxy proxy;
+  const PacServer pac("function FindProxyForURL(url, host) { return \"PROXY " + proxy.hostAndPort() + "\"; }\n");
+  const UpdateSiteOnLoopback site;
+  const WindowsProxyResolver resolver;
+  for (const ExchangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.settings(*this, proxy, pac.url());
+    const size_t connectsBefore = proxy.connects().size();
+
+    CurlHttpClient http({}, &resolver);
+    QByteArray answer;
+    http.post(site.url("/check"), answer);
+    EXPECT_EQ(answer, "update");
+    EXPECT_EQ(http.lastProxyUse(),
+              (ProxyUse{c.source, c.throughTheProxy ? QString::fromStdString(proxy.hostAndPort()) : QString(),
+                        ProxyUse::Outcome::Reached}));
+
+    QTemporaryDir folder;
+    CurlDownloader downloader;
+    TransferEnd end;
+    downloader.setEvents(&end);
+    downloader.setProxyResolver(&resolver);
+    downloader.setLocalFolder(folder.path());
+    downloader.setFileName(QStringLiteral("velna-last.exe"));
+    downloader.setURL(site.url("/velna-last.exe"));
+    downloader.start();
+    ASSERT_TRUE(runEventLoopUntil([&] { return end.completed || !end.errors.isEmpty(); }));
+    downloader.stop();
+    EXPECT_TRUE(end.errors.isEmpty()) << end.errors.join(u'\n').toStdString();
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("velna-last.exe")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), site.installer());
+
+    // The post, the question about the file and the ranged parts, each a
+    // tunnel to the site; none when the exchange went direct.
+    const std::vector<std::string> connects = proxy.connects();
+    const std::vector<std::string> added(connects.begin() + std::ptrdiff_t(connectsBefore), connects.end());
+    if (c.throughTheProxy) {
+      EXPECT_GE(added.size(), 3u) << proxy.log();
+      for (const std::string& target : added) EXPECT_EQ(target, site.target());
+    } else {
+      EXPECT_TRUE(added.empty()) << proxy.log();
+    }
+  }
 }
 
 }  // namespace
