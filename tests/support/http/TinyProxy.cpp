@@ -29,7 +29,10 @@ TinyProxy::TinyProxy(const std::string& user, const std::string& password) : por
   const auto hostFile = [this](const char* name) {
     return hosttools::hostPath(QDir::toNativeSeparators(folder_.filePath(QString::fromLatin1(name))).toStdString());
   };
-  std::ofstream conf(QDir::toNativeSeparators(folder_.filePath(QStringLiteral("tinyproxy.conf"))).toStdString());
+  // Binary: on Windows a text stream would end its lines in CR LF, which
+  // tinyproxy does not read.
+  std::ofstream conf(QDir::toNativeSeparators(folder_.filePath(QStringLiteral("tinyproxy.conf"))).toStdString(),
+                     std::ios::binary);
   conf << "Port " << port_ << "\nListen 127.0.0.1\nAllow 127.0.0.1\n"
        << "LogFile \"" << hostFile("tinyproxy.log") << "\"\nLogLevel Info\nMaxClients 20\nTimeout 30\n";
   if (!user.empty()) conf << "BasicAuth " << user << ' ' << password << '\n';
