@@ -7,21 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <ostream>
 
 #include <QUrl>
 
-#include "UpdateSite.h"
-#include "platform/downloader/CurlDownloader.h"
-#include "platform/http/CurlHttpClient.h"
+#include "RealUpdatePage.h"
 #include "support/SigningMaterial.h"
-#include "support/TestPlatform.h"
 #include "support/http/EventLoop.h"
 #include "support/http/LoopbackSocket.h"
 #include "support/http/TinyProxy.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -38,26 +32,17 @@ class FixedPlan : public ProxyResolver {
 ProxyRoute through(const std::string& url) { return {QString::fromStdString(url)}; }
 ProxyRoute deadProxy() { return through("http://127.0.0.1:" + std::to_string(closedPort())); }
 
-// The update page on the test platform with the real client and
-// downloader, each asking its own resolver.
-class ProxiedUpdate : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ensureCoreApplication(); }
+// The installer the site serves, and the plan both exchanges are given,
+// made before the page that uses them.
+struct ServedThroughAPlan {
+  const signing::SignedUpdate update = signing::signedUpdate(kProxiedVersion, signing::Signer::Publisher);
+  FixedPlan proxies;
+};
 
-  void SetUp() override {
-    site.answer(200, "update");
-    site.installer().setDisposition("attachment; filename=\"velna-last.exe\"");
-    site.installer().setContent(update.downloaded.toStdString());
-    t.clock.at = signing::now();  // the test certificates' validity is set around it
-    Platform services = t.services();
-    services.http = &http;
-    services.downloader = &downloader;
-    services.updateUrl = QString::fromStdString(site.pageUrl());
-    ppal = std::make_unique<Tppal>(services);
-    ppal->FormCreate();
-    downloader.setRetryDelayForTesting(20ms);
-    downloader.setProxyResolver(&downloadPlan);
-  }
+// The update page, the client and the downloader taking the test's plan.
+class ProxiedUpdate : public ::testing::Test, protected ServedThroughAPlan, protected RealUpdatePage {
+ protected:
+  ProxiedUpdate() : RealUpdatePage(update.downloaded.toStdString(), &proxies) {}
 
   // The log's line on the way the check went, the last of the check.
   TextRun connectionLine() const { return ppal->debugLog().runs().back(); }
@@ -72,15 +57,6 @@ class ProxiedUpdate : public ::testing::Test {
     ppal->btn_update_goClick();
     ASSERT_TRUE(runEventLoopUntil([&] { return !ppal->downloadInProgress(); })) << "the transfer did not end";
   }
-
-  const signing::SignedUpdate update = signing::signedUpdate(kProxiedVersion, signing::Signer::Publisher);
-  TestPlatform t;
-  UpdateSite site{TestCertificate::make("localhost")};
-  FixedPlan checkPlan;
-  FixedPlan downloadPlan;
-  CurlHttpClient http{[this] { t.view.pump(); }, &checkPlan};
-  CurlDownloader downloader;
-  std::unique_ptr<Tppal> ppal;
 };
 
 struct Way {
@@ -115,7 +91,7 @@ class ProxiedWay : public ProxiedUpdate, public ::testing::WithParamInterface<Wa
 TEST_P(ProxiedWay, FindsTheUpdateAndStartsTheWholeInstaller) {
   const Way& way = GetParam();
   TinyProxy proxy;
-  checkPlan.plan = downloadPlan.plan = way.plan(proxy);
+  proxies.plan = way.plan(proxy);
 
   ppal->btn_updateClick();
   ASSERT_TRUE(t.view.isButtonVisible(View::Button::btn_update_go)) << log().toStdString();
@@ -146,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProxiedWay, ::testing::ValuesIn(kWays),
 
 TEST_F(ProxiedUpdate, CredentialsInTheProxyAddressAnswerItsBasicIdentification) {
   TinyProxy proxy("alice", "s3cret");
-  checkPlan.plan = downloadPlan.plan = ProxyPlan{{through(proxy.url("alice", "s3cret"))}, ProxySource::Environment};
+  proxies.plan = ProxyPlan{{through(proxy.url("alice", "s3cret"))}, ProxySource::Environment};
 
   ppal->btn_updateClick();
   ASSERT_TRUE(t.view.isButtonVisible(View::Button::btn_update_go)) << log().toStdString();
@@ -161,7 +137,7 @@ TEST_F(ProxiedUpdate, CredentialsInTheProxyAddressAnswerItsBasicIdentification) 
 
 TEST_F(ProxiedUpdate, AProxyAskingForAnIdentificationWeLackIsANetworkErrorThatSaysSo) {
   TinyProxy proxy("alice", "s3cret");
-  checkPlan.plan = downloadPlan.plan = ProxyPlan{{through(proxy.url())}, ProxySource::Settings};
+  proxies.plan = ProxyPlan{{through(proxy.url())}, ProxySource::Settings};
   const QString proxyName = QString::fromStdString(proxy.hostAndPort());
 
   ppal->btn_updateClick();
@@ -187,7 +163,7 @@ TEST_F(ProxiedUpdate, AProxyAskingForAnIdentificationWeLackIsANetworkErrorThatSa
 
 TEST_F(ProxiedUpdate, NoProxyLeftThatAnswersEndsAsTheServerUnreachable) {
   const ProxyRoute dead = deadProxy();
-  checkPlan.plan = ProxyPlan{{deadProxy(), dead}, ProxySource::Pac};
+  proxies.plan = ProxyPlan{{deadProxy(), dead}, ProxySource::Pac};
 
   ppal->btn_updateClick();
   EXPECT_EQ(t.view.labelText[View::Label::label_update2], QStringLiteral("Le serveur est injoignable"));

@@ -8,18 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <ostream>
 
-#include "UpdateSite.h"
-#include "platform/downloader/CurlDownloader.h"
-#include "platform/http/CurlHttpClient.h"
+#include "RealUpdatePage.h"
 #include "support/FolderContents.h"
 #include "support/SigningMaterial.h"
-#include "support/TestPlatform.h"
 #include "support/http/EventLoop.h"
 
-using namespace std::chrono_literals;
 using signing::Signer;
 
 namespace {
@@ -68,32 +63,15 @@ const Hijack kHijacks[] = {
      QStringLiteral("la signature du fichier téléchargé est illisible")},
 };
 
-// The window on the test platform with the real client and downloader,
-// the update page offering an update from the hijacked site.
-class SignedUpdateTest : public ::testing::TestWithParam<Hijack> {
+// What the hijacked site serves, made before the page that serves it.
+struct Served {
+  const SignedUpdate served = ::testing::WithParamInterface<Hijack>::GetParam().served();
+};
+
+// The update page offering an update from the hijacked site.
+class SignedUpdateTest : public ::testing::TestWithParam<Hijack>, protected Served, protected RealUpdatePage {
  protected:
-  static void SetUpTestSuite() { ensureCoreApplication(); }
-
-  void SetUp() override {
-    site.answer(200, "update");
-    site.installer().setDisposition("attachment; filename=\"velna-last.exe\"");
-    site.installer().setContent(served.downloaded.toStdString());
-    t.clock.at = signing::now();  // the test certificates' validity is set around it
-    Platform services = t.services();
-    services.http = &http;
-    services.downloader = &downloader;
-    services.updateUrl = QString::fromStdString(site.pageUrl());
-    ppal = std::make_unique<Tppal>(services);
-    ppal->FormCreate();
-    downloader.setRetryDelayForTesting(20ms);
-  }
-
-  const SignedUpdate served = GetParam().served();
-  TestPlatform t;
-  UpdateSite site{TestCertificate::make("localhost")};
-  CurlHttpClient http{[this] { t.view.pump(); }};
-  CurlDownloader downloader;
-  std::unique_ptr<Tppal> ppal;
+  SignedUpdateTest() : RealUpdatePage(served.downloaded.toStdString()) {}
 };
 
 TEST_P(SignedUpdateTest, OnlyOurPublishersIntactInstallerStarts) {
