@@ -33,7 +33,10 @@ QString twoDecimals(double value) { return QLocale().toString(value, 'f', 2); }
 std::optional<QByteArray> readInstaller(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.read(download_defaults::kMaxFileBytes + 1);
+  // The size first: read(limit) would set aside the whole limit, beyond what
+  // a 32-bit program can hold.
+  if (file.size() > download_defaults::kMaxFileBytes) return std::nullopt;
+  QByteArray bytes = file.readAll();
   if (bytes.size() > download_defaults::kMaxFileBytes || file.error() != QFileDevice::NoError) return std::nullopt;
   return bytes;
 }

@@ -26,8 +26,8 @@ struct PeTable {
 };
 
 PeTable tableOf(const QByteArray& file, const MinimalPe& pe) {
-  return {qFromLittleEndian<quint32>(file.constData() + pe.certificateEntryOffset),
-          qFromLittleEndian<quint32>(file.constData() + pe.certificateEntryOffset + 4)};
+  return {qsizetype(qFromLittleEndian<quint32>(file.constData() + pe.certificateEntryOffset)),
+          qsizetype(qFromLittleEndian<quint32>(file.constData() + pe.certificateEntryOffset + 4))};
 }
 
 void putLe32(QByteArray& file, qsizetype at, quint32 value) { qToLittleEndian<quint32>(value, file.data() + at); }

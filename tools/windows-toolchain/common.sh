@@ -12,15 +12,26 @@
 #   prefix/                      everything for Windows: bin/ (DLLs), lib/
 #                                (import libraries, pkgconfig/, cmake/),
 #                                include/, plugins/ (Qt)
+#   pieces-i686/, prefix-i686/   the same for 32-bit Windows
 #   ccache/                      the compiler cache of these builds
 # KEY is PIECE-VERSION-HASH, HASH covering the recipe, the toolchain file
 # and the keys of the pieces it builds on: a new version or recipe rebuilds
 # that piece and what links it, nothing else.
+#
+# VELNARA_WINDOWS_ARCH chooses the architecture: x86_64 (the default) or
+# i686. What a recipe does differently for i686 is in i686/PIECE.sh, read
+# after PIECE.sh and part of its key; the toolchain file differs too, so
+# the two architectures' keys never meet.
 
 : "${cache:=${VELNARA_WINDOWS_CACHE:-/var/cache/velnara-windows}}"
-prefix=$cache/prefix
-triplet=x86_64-w64-mingw32
-toolchain_file=$root/cmake/toolchains/mingw-w64-x86_64.cmake
+arch=${VELNARA_WINDOWS_ARCH:-x86_64}
+case "$arch" in
+  x86_64) prefix=$cache/prefix pieces_dir=$cache/pieces ;;
+  i686) prefix=$cache/prefix-i686 pieces_dir=$cache/pieces-i686 ;;
+  *) printf 'windows: unknown VELNARA_WINDOWS_ARCH %s (x86_64 or i686)\n' "$arch" >&2; exit 2 ;;
+esac
+triplet=$arch-w64-mingw32
+toolchain_file=$root/cmake/toolchains/mingw-w64-$arch.cmake
 : "${jobs:=$(nproc)}"
 export CCACHE_DIR=$cache/ccache
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -87,14 +98,18 @@ declare -A piece_key
 unavailable=()
 build_piece() {
   local name=$1 recipe=$root/tools/windows-toolchain/$1.sh version hash deps_keys="" d key
+  local recipes=("$recipe") r
   [ -f "$recipe" ] || die "no recipe $recipe"
+  [ ! -f "$root/tools/windows-toolchain/$arch/$1.sh" ] || recipes+=("$root/tools/windows-toolchain/$arch/$1.sh")
   unset piece_source piece_binary piece_deps piece_version
   piece_deps=()
   piece_version=""
-  # shellcheck source=/dev/null
-  . "$recipe"
+  for r in "${recipes[@]}"; do
+    # shellcheck source=/dev/null
+    . "$r"
+  done
   for d in "${piece_deps[@]}"; do
-    [ -n "${piece_key[$d]:-}" ] || piece_key[$d]=$(cat "$cache/pieces/$d.key" 2>/dev/null || true)
+    [ -n "${piece_key[$d]:-}" ] || piece_key[$d]=$(cat "$pieces_dir/$d.key" 2>/dev/null || true)
     [ -n "${piece_key[$d]:-}" ] || die "$name needs $d built first"
     deps_keys+="${piece_key[$d]} "
   done
@@ -107,10 +122,10 @@ build_piece() {
   else
     version=$piece_version
   fi
-  hash=$( { content_hash "$recipe" "$toolchain_file"; echo "$deps_keys"; } | sha256sum | cut -c1-12)
+  hash=$( { content_hash "${recipes[@]}" "$toolchain_file"; echo "$deps_keys"; } | sha256sum | cut -c1-12)
   key=$name-${version//:/%3a}-$hash
   piece_key[$name]=$key
-  if [ -f "$cache/pieces/$key.files" ] && [ "$(cat "$cache/pieces/$name.key" 2>/dev/null)" = "$key" ]; then
+  if [ -f "$pieces_dir/$key.files" ] && [ "$(cat "$pieces_dir/$name.key" 2>/dev/null)" = "$key" ]; then
     say "$name: $key is built"
     return 0
   fi
@@ -123,7 +138,7 @@ build_piece() {
   stage=$cache/build/$key.stage
   # A failed build's folder stays for a look until the piece builds again.
   rm -rf "$cache/build/$name-"*
-  mkdir -p "$build" "$stage" "$cache/logs" "$cache/pieces" "$prefix"
+  mkdir -p "$build" "$stage" "$cache/logs" "$pieces_dir" "$prefix"
   local log=$cache/logs/$key.log started=$SECONDS
   say "$name: building $key (log: $log)"
   # In the background so that set -e holds inside (an if would lift it).
@@ -136,24 +151,24 @@ build_piece() {
   fi
   remove_piece "$name"
   [ -d "$stage$prefix" ] || die "$name installed nothing under $stage$prefix"
-  (cd "$stage$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | sort) >"$cache/pieces/$key.files"
+  (cd "$stage$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | sort) >"$pieces_dir/$key.files"
   cp -a "$stage$prefix/." "$prefix/"
-  echo "$key" >"$cache/pieces/$name.key"
+  echo "$key" >"$pieces_dir/$name.key"
   rm -rf "$build" "$stage"
-  say "$name: built in $((SECONDS - started)) s, $(wc -l <"$cache/pieces/$key.files") files"
+  say "$name: built in $((SECONDS - started)) s, $(wc -l <"$pieces_dir/$key.files") files"
   echo "$key $((SECONDS - started))" >>"$cache/logs/timings"
 }
 
 # Takes the files of the piece's previous build out of the prefix.
 remove_piece() {
   local name=$1 old
-  old=$(cat "$cache/pieces/$name.key" 2>/dev/null || true)
+  old=$(cat "$pieces_dir/$name.key" 2>/dev/null || true)
   [ -n "$old" ] || return 0
-  if [ -f "$cache/pieces/$old.files" ]; then
-    (cd "$prefix" && xargs -r -d '\n' rm -f <"$cache/pieces/$old.files")
-    rm -f "$cache/pieces/$old.files"
+  if [ -f "$pieces_dir/$old.files" ]; then
+    (cd "$prefix" && xargs -r -d '\n' rm -f <"$pieces_dir/$old.files")
+    rm -f "$pieces_dir/$old.files"
   fi
-  rm -f "$cache/pieces/$name.key"
+  rm -f "$pieces_dir/$name.key"
 }
 
 # The common CMake settings of a piece built with CMake and Ninja.
