@@ -2,12 +2,19 @@
 ; update server offers as velna-last.exe.
 ;
 ;   makensis -DVERSION=... -DVERSION_QUAD=... -DPRODUCT=... -DCOMPANY=... -DSOFTWARE=...
-;            -DDATABASE_FILE=... -DSTAGE=<folder> -DOUTFILE=<exe> velnara.nsi
+;            -DDATABASE_FILE=... -DSTAGE32=<folder> -DSTAGE64=<folder> -DOUTFILE=<exe> velnara.nsi
 ;   (packaging/windows/CMakeLists.txt gives them from the build's settings)
 ;
-; STAGE holds program\ (the programs, their DLLs and Qt plugins, the logo)
-; and demo\ (the stand-in card library). On the workstation:
-;   Program Files\Trelvo\Velnara     the program, desinstaller.exe
+; Each stage holds program\ (the programs, their DLLs and Qt plugins, the
+; logo) and demo\ (the stand-in card library), STAGE32 of the 32-bit build,
+; STAGE64 of the 64-bit one. A program binds the card library api_lec.dll
+; when it starts, and a program of one architecture cannot load a library of
+; the other: the installer lays out the build that matches the card library
+; it finds (CardLibrary.nsh), the 32-bit one when there is none (demo).
+; On the workstation:
+;   Program Files (x86)\Trelvo\Velnara   the 32-bit program, desinstaller.exe
+;   Program Files\Trelvo\Velnara         or the 64-bit one (an existing
+;                                        install keeps its folder)
 ;   ProgramData\Trelvo\velna         the configuration database, writable by
 ;                                    the workstation's users (velnara-setup)
 ;   ProgramData\santesocial\api_lec  the card library's folder: api_lec.ini
@@ -17,7 +24,8 @@
 ; library is found on the system's search path).
 
 Unicode true
-Target amd64-unicode
+; A 32-bit installer: it runs on 32-bit and 64-bit Windows alike.
+Target x86-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
@@ -25,9 +33,10 @@ RequestExecutionLevel admin
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include Sections.nsh
+!include x64.nsh
 
-!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE
-  !error "PRODUCT, COMPANY, SOFTWARE and DATABASE_FILE come from the build (-D)"
+!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE | STAGE32 | STAGE64
+  !error "PRODUCT, COMPANY, SOFTWARE, DATABASE_FILE, STAGE32 and STAGE64 come from the build (-D)"
 !endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define PRODUCT_KEY "Software\${COMPANY}\${PRODUCT}"
@@ -35,11 +44,12 @@ RequestExecutionLevel admin
 ; The program's single-instance mutex: an update starts while the program
 ; that launched it is still closing.
 !define RUNNING_MUTEX "${PRODUCT}"
+!include "${__FILEDIR__}\CardLibrary.nsh"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
-InstallDirRegKey HKLM "${PRODUCT_KEY}" "InstallDir"
+; No InstallDir: .onInit chooses the folder once it knows which build it
+; lays out (an earlier install's folder, else Program Files of that build).
 BrandingText "${COMPANY} ${PRODUCT} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
@@ -47,9 +57,12 @@ ShowUninstDetails show
 VIProductVersion "${VERSION_QUAD}"
 VIFileVersion "${VERSION_QUAD}"
 
-!define MUI_ICON "${STAGE}\velnara.ico"
-!define MUI_UNICON "${STAGE}\velnara.ico"
+!define MUI_ICON "${STAGE64}\velnara.ico"
+!define MUI_UNICON "${STAGE64}\velnara.ico"
 !define MUI_ABORTWARNING
+; The details list stays on screen until Suivant: it says which build was
+; installed and why.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\velnara.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Lancer ${PRODUCT}"
@@ -76,10 +89,25 @@ Var IniExisted
 Section "${PRODUCT}" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
-  File /r "${STAGE}\program\*.*"
+  ; The files of an earlier install go first, of either build: the DLLs of
+  ; the two builds differ, and a folder keeps its place when the
+  ; workstation's card library changes architecture.
+  !include "${STAGE32}\uninstall-files.nsh"
+  !include "${STAGE64}\uninstall-files.nsh"
+  SetOutPath "$INSTDIR"
+  ${If} $ProgramBits == 64
+    File /r "${STAGE64}\program\*.*"
+  ${Else}
+    File /r "${STAGE32}\program\*.*"
+  ${EndIf}
+  DetailPrint "$ProgramChoice"
+  ${If} $CardLibrary != ""
+    DetailPrint "Bibliothèque de lecture : $CardLibrary"
+  ${EndIf}
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   WriteRegStr HKLM "${PRODUCT_KEY}" "InstallDir" "$INSTDIR"
+  WriteRegDWORD HKLM "${PRODUCT_KEY}" "Bits" $ProgramBits
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
@@ -100,7 +128,11 @@ SectionEnd
 
 Section /o "Carte de démonstration (bibliothèque de lecture simulée)" SecDemo
   SetOutPath "$INSTDIR"
-  File "${STAGE}\demo\api_lec.dll"
+  ${If} $ProgramBits == 64
+    File "${STAGE64}\demo\api_lec.dll"
+  ${Else}
+    File "${STAGE32}\demo\api_lec.dll"
+  ${EndIf}
 SectionEnd
 
 ; The data folders, after the programs: velnara-setup lays out what is
@@ -123,12 +155,14 @@ Section "-Données"
   ${If} ${SectionIsSelected} ${SecDemo}
     StrCpy $1 " --demo"
     WriteRegDWORD HKLM "${PRODUCT_KEY}" "Demo" 1
+    DeleteRegValue HKLM "${PRODUCT_KEY}" "CardLibrarySource"
   ${Else}
     ReadRegDWORD $2 HKLM "${PRODUCT_KEY}" "Demo"
     ${If} $2 == 1
       Delete "$INSTDIR\api_lec.dll"
     ${EndIf}
     WriteRegDWORD HKLM "${PRODUCT_KEY}" "Demo" 0
+    Call CopyCardLibrary
   ${EndIf}
   DetailPrint "Dossier de données : $CommonData\${COMPANY}\${SOFTWARE}"
   nsExec::ExecToLog '"$INSTDIR\velnara-setup.exe" --common-data "$CommonData" --program-dir "$INSTDIR"$1'
@@ -186,7 +220,20 @@ Function WaitForProgramToClose
 FunctionEnd
 
 Function .onInit
-  SetRegView 64
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+  ${If} $INSTDIR == ""  ; no /D=
+    ReadRegStr $INSTDIR HKLM "${PRODUCT_KEY}" "InstallDir"
+  ${EndIf}
+  Call ChooseProgramBuild
+  ${If} $INSTDIR == ""
+    ${If} $ProgramBits == 64
+      StrCpy $INSTDIR "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
+    ${Else}
+      StrCpy $INSTDIR "$PROGRAMFILES32\${COMPANY}\${PRODUCT}"
+    ${EndIf}
+  ${EndIf}
   ; The demo is chosen by /DEMO=, else kept when installed before, else
   ; offered only where no card library is installed: the stand-in next to
   ; the program would take the place of the vendor's.
@@ -199,9 +246,8 @@ Function .onInit
     ${EndIf}
   ${Else}
     ReadRegDWORD $R2 HKLM "${PRODUCT_KEY}" "Demo"
-    SearchPath $R3 "api_lec.dll"
     ${If} $R2 == 1
-    ${OrIf} $R3 == ""
+    ${OrIf} $CardLibrary == ""
       !insertmacro SelectSection ${SecDemo}
     ${EndIf}
   ${EndIf}
@@ -223,11 +269,17 @@ Section "Uninstall"
     Delete "$APPDATA\santesocial\api_lec\journal.log"
     Delete "$INSTDIR\api_lec.dll"
   ${EndIf}
+  ; The copy of the workstation's card library, when this installer made it.
+  ReadRegStr $0 HKLM "${PRODUCT_KEY}" "CardLibrarySource"
+  ${If} $0 != ""
+    Delete "$INSTDIR\api_lec.dll"
+  ${EndIf}
 
   ; The files this installer put there, by name (the folder may have been
   ; chosen by hand and hold other things); the data folder (database,
   ; certificates) stays.
-  !include "${STAGE}\uninstall-files.nsh"
+  !include "${STAGE32}\uninstall-files.nsh"
+  !include "${STAGE64}\uninstall-files.nsh"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
   RMDir "$INSTDIR\.."
@@ -237,5 +289,7 @@ Section "Uninstall"
 SectionEnd
 
 Function un.onInit
-  SetRegView 64
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
 FunctionEnd
