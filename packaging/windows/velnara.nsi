@@ -88,6 +88,10 @@ Var IniExisted
 
 Section "${PRODUCT}" SecProgram
   SectionIn RO
+  DetailPrint "$ProgramChoice"
+  ${If} $CardLibrary != ""
+    DetailPrint "Bibliothèque de lecture : $CardLibrary"
+  ${EndIf}
   SetOutPath "$INSTDIR"
   ; The files of an earlier install go first, of either build: the DLLs of
   ; the two builds differ, and a folder keeps its place when the
@@ -99,10 +103,6 @@ Section "${PRODUCT}" SecProgram
     File /r "${STAGE64}\program\*.*"
   ${Else}
     File /r "${STAGE32}\program\*.*"
-  ${EndIf}
-  DetailPrint "$ProgramChoice"
-  ${If} $CardLibrary != ""
-    DetailPrint "Bibliothèque de lecture : $CardLibrary"
   ${EndIf}
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
