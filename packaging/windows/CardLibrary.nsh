@@ -126,6 +126,9 @@ FunctionEnd
 ; Copies the library found on the search path into the program folder
 ; and remembers where from; forgets it when there is nothing to copy.
 Function CopyCardLibrary
+  ${If} $CardLibrary == "$INSTDIR\api_lec.dll"  ; the folder is on PATH
+    StrCpy $CardLibraryCopy 0
+  ${EndIf}
   ${If} $CardLibraryCopy != 1
     ; The copy an earlier install made stays only when its source is gone
     ; (step 3); the demo or the administrator's own library replace it.
