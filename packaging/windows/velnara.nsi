@@ -35,8 +35,8 @@ RequestExecutionLevel admin
 !include Sections.nsh
 !include x64.nsh
 
-!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE | STAGE32 | STAGE64
-  !error "PRODUCT, COMPANY, SOFTWARE, DATABASE_FILE, STAGE32 and STAGE64 come from the build (-D)"
+!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE | CERTIFICATE_FILE | STAGE32 | STAGE64
+  !error "PRODUCT, COMPANY, SOFTWARE, DATABASE_FILE, CERTIFICATE_FILE, STAGE32 and STAGE64 come from the build (-D)"
 !endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define PRODUCT_KEY "Software\${COMPANY}\${PRODUCT}"
@@ -163,6 +163,12 @@ Section "-Données"
     ${EndIf}
     WriteRegDWORD HKLM "${PRODUCT_KEY}" "Demo" 0
     Call CopyCardLibrary
+    ${If} $CardLibrary == ""
+      ; The program binds the card library when it starts: without one it
+      ; cannot start at all, and Windows would say so in English only.
+      DetailPrint "Aucune bibliothèque de lecture api_lec.dll : ${PRODUCT} ne démarrera pas sans elle."
+      MessageBox MB_OK|MB_ICONEXCLAMATION "Aucune bibliothèque de lecture (api_lec.dll) n'a été trouvée, ni dans $INSTDIR ni dans les dossiers système.$\r$\n$\r$\nInstallez la bibliothèque de lecture de votre fournisseur avant de lancer ${PRODUCT} : sans elle, ${PRODUCT} ne peut pas démarrer. Pour essayer ${PRODUCT} sans lecteur, installez la carte de démonstration." /SD IDOK
+    ${EndIf}
   ${EndIf}
   DetailPrint "Dossier de données : $CommonData\${COMPANY}\${SOFTWARE}"
   nsExec::ExecToLog '"$INSTDIR\velnara-setup.exe" --common-data "$CommonData" --program-dir "$INSTDIR"$1'
@@ -275,9 +281,14 @@ Section "Uninstall"
     Delete "$INSTDIR\api_lec.dll"
   ${EndIf}
 
+  ; Nothing of the last patient stays on the workstation: the certificate
+  ; (names, social-security number, birth dates), and a downloaded update.
+  Delete "$APPDATA\${COMPANY}\${SOFTWARE}\${CERTIFICATE_FILE}"
+  Delete "$APPDATA\${COMPANY}\${SOFTWARE}\${SOFTWARE}-last.exe"
+
   ; The files this installer put there, by name (the folder may have been
-  ; chosen by hand and hold other things); the data folder (database,
-  ; certificates) stays.
+  ; chosen by hand and hold other things); the data folder and its
+  ; database stay.
   !include "${STAGE32}\uninstall-files.nsh"
   !include "${STAGE64}\uninstall-files.nsh"
   Delete "$INSTDIR\${UNINSTALLER}"

@@ -1,12 +1,14 @@
 // The diagnostic log: appends, the header, the diagnostic page and saving.
 #include <stdexcept>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include "app/RtfWriter.h"
 #include "app/Tppal.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
 #include "product/Product.h"
 #include "sysinfo/BiosInfo.h"
 #include "sysinfo/OperatingSystemInfo.h"
@@ -77,12 +79,19 @@ void Tppal::debug_mode() {
 
 void Tppal::tab_debugShow() { view.scrollLogToEnd(); }
 
+// The name offered the first time, in the user's own folder: the program's
+// working folder (the shortcut's, the program's) is seldom writable.
+QString Tppal::firstDiagnosticFile() const {
+  const QString name = QStringLiteral("diag-") + product::kName + QStringLiteral(".rtf");
+  const QString documents = p.folders->userDocuments();
+  return documents.isEmpty() ? name : QDir::toNativeSeparators(QDir(documents).filePath(name));
+}
+
 void Tppal::btn_sauve_fichierClick() {
   guarded([this] {
-    const auto chosen = view.askSaveFileName(
-        QStringLiteral("Sauvegarde du diagnostique ") + product::kName, QStringLiteral("Fichier RTF"),
-        QStringLiteral("*.rtf"), QStringLiteral("rtf"),
-        save_dialog_file.value_or(QStringLiteral("diag-") + product::kName + QStringLiteral(".rtf")));
+    const auto chosen = view.askSaveFileName(QStringLiteral("Sauvegarde du diagnostique ") + product::kName,
+                                             QStringLiteral("Fichier RTF"), QStringLiteral("*.rtf"),
+                                             QStringLiteral("rtf"), save_dialog_file.value_or(firstDiagnosticFile()));
     if (!chosen) return;
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".rtf");

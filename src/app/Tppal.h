@@ -176,6 +176,8 @@ class Tppal : public DownloaderEvents {
   void showLaunchError();
   // The download's error box, then the download button and the toolbar back.
   void offerDownloadAgain(bool withConfig);
+  // diagnostic log
+  QString firstDiagnosticFile() const;
 
   Platform p;
   View& view;

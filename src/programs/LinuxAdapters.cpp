@@ -1,4 +1,6 @@
 // The Linux adapters of the services that differ from one system to the other.
+#include <QDir>
+
 #include "platform/codepage/LinuxCodePage.h"
 #include "platform/files/LinuxFiles.h"
 #include "platform/ini/LinuxProfileIniFile.h"
@@ -26,3 +28,5 @@ std::unique_ptr<InstallerSignature> makeInstallerSignature(const QString& publis
 std::unique_ptr<Shell> makeSystemShell() { return std::make_unique<LinuxShell>(); }
 
 QString systemCommonAppData() { return product::kCommonDataDir; }
+
+QString systemUserDocuments() { return QDir::homePath(); }

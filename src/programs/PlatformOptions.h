@@ -13,6 +13,7 @@ struct PlatformOptions {
   QString commonData;  // empty: the system's machine-wide data folder (CAD)
   QString programDir;  // empty: the executable's own folder
   QString iniFile;     // empty: the build's fixed path, or under commonData when that was given
+  QString documents;   // empty: the user's (Documents on Windows, the home folder on Linux)
   QString updateUrl = product::kUpdateUrl;
   QString siteUrl = product::kSiteUrl;
   // Tests of the terminal runner only: a shorter wait between the

@@ -37,3 +37,7 @@ std::unique_ptr<Shell> makeSystemShell();
 // The machine-wide application-data folder (CAD): a build setting on Linux,
 // the shell's ProgramData on Windows; empty when the system cannot give it.
 QString systemCommonAppData();
+
+// The user's own folder for the files they save: the shell's Documents on
+// Windows, the home folder on Linux; empty when the system cannot give it.
+QString systemUserDocuments();

@@ -30,6 +30,7 @@ PlatformOptions withSystemFolders(PlatformOptions options) {
   }
   if (options.commonData.isEmpty()) options.commonData = systemCommonAppData();
   options.commonData = QDir::toNativeSeparators(options.commonData);
+  if (options.documents.isEmpty()) options.documents = QDir::toNativeSeparators(systemUserDocuments());
   return options;
 }
 
@@ -47,7 +48,7 @@ struct SystemPlatform::Adapters {
   // workstation's proxies, which `system` keeps alive as long as them.
   Adapters(View& view, const PlatformOptions& o, std::unique_ptr<Shell> s)
       : shell(std::move(s)),
-        folders(o.commonData, o.programDir, o.iniFile),
+        folders(o.commonData, o.programDir, o.iniFile, o.documents),
         http([&view] { view.pump(); }, system.proxyResolver.get()) {
     downloader.setProxyResolver(system.proxyResolver.get());
   }

@@ -29,12 +29,19 @@ std::unique_ptr<InstallerSignature> makeInstallerSignature(const QString& publis
 
 std::unique_ptr<Shell> makeSystemShell() { return std::make_unique<WindowsShell>(); }
 
-// ProgramData, without its trailing separator.
-QString systemCommonAppData() {
+namespace {
+
+// One of the shell's known folders, without a trailing separator.
+QString knownFolder(REFKNOWNFOLDERID id) {
   PWSTR folder = nullptr;
   QString path;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_DEFAULT, nullptr, &folder)))
-    path = QString::fromWCharArray(folder);
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &folder))) path = QString::fromWCharArray(folder);
   CoTaskMemFree(folder);
   return path;
 }
+
+}  // namespace
+
+QString systemCommonAppData() { return knownFolder(FOLDERID_ProgramData); }
+
+QString systemUserDocuments() { return knownFolder(FOLDERID_Documents); }

@@ -1,6 +1,7 @@
 // The diagnostic log: appends, the header and the RTF file.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -113,7 +114,10 @@ TEST(Rtf, SaveAddsTheExtensionReplacesAndReportsFailures) {
 
   t.view.saveAnswer = std::nullopt;  // cancelled: nothing happens
   ppal.btn_sauve_fichierClick();
-  EXPECT_EQ(t.view.offeredName, QStringLiteral("diag-Velnara.rtf"));
+  // In the user's own folder, not the working folder the program started in.
+  const QString firstOffer =
+      QDir::toNativeSeparators(QDir(t.install.documents()).filePath(QStringLiteral("diag-Velnara.rtf")));
+  EXPECT_EQ(t.view.offeredName, firstOffer);
   EXPECT_EQ(t.view.saveDialogTitle, QStringLiteral("Sauvegarde du diagnostique Velnara"));
 
   QFile old(dir.filePath(QStringLiteral("diag.rtf")));
@@ -124,7 +128,7 @@ TEST(Rtf, SaveAddsTheExtensionReplacesAndReportsFailures) {
   ppal.btn_sauve_fichierClick();
   // Read and closed: Windows replaces no file that is open.
   EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("diag.rtf"))).startsWith("{\\rtf1"));
-  EXPECT_EQ(t.view.offeredName, QStringLiteral("diag-Velnara.rtf"));
+  EXPECT_EQ(t.view.offeredName, firstOffer);
   ppal.btn_sauve_fichierClick();
   EXPECT_EQ(t.view.offeredName, dir.filePath(QStringLiteral("diag.rtf")));  // the dialog keeps the path
 

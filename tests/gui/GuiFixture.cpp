@@ -14,6 +14,7 @@ GuiInstall::GuiInstall(bool updateCheckDoneToday) {
   // The demo installation velnara-setup --demo lays out: a run on it reads
   // the stand-in's demo card and writes the certificate.
   QDir().mkpath(program());
+  QDir().mkpath(documents());
   for (const QString& file : {kCardLibraryFile, QStringLiteral("velna.mvi")})
     QFile::copy(binDir() + QStringLiteral("/") + file, program() + QLatin1Char('/') + file);
   ::install({cad(), program(), true, true});
@@ -32,6 +33,7 @@ GuiTest::GuiTest(bool updateCheckDoneToday, const QString& updateUrl) : install(
   PlatformOptions options;
   options.commonData = install.cad();
   options.programDir = install.program();
+  options.documents = install.documents();
   // Nothing listens there: an update check fails at once, off the network.
   options.updateUrl =
       updateUrl.isEmpty() ? QStringLiteral("https://127.0.0.1:9/obtenir-derniere-version.php") : updateUrl;

@@ -63,6 +63,7 @@ struct GuiInstall {
   QString cad() const { return dir.path() + QStringLiteral("/cad"); }
   QString program() const { return dir.path() + QStringLiteral("/program"); }
   QString certificate() const { return cad() + QStringLiteral("/Trelvo/velna/velnara.pdf"); }
+  QString documents() const { return dir.path() + QStringLiteral("/documents"); }
   QTemporaryDir dir;
 };
 

@@ -16,8 +16,8 @@ namespace {
 // Picks name in the next save dialog and accepts it; reports what the dialog
 // offered, and the texts of its buttons and labels when asked. Whatever goes
 // wrong, the dialog is closed so the test cannot hang.
-void answerSaveDialog(const QString& name, QString* offered, QStringList* texts = nullptr) {
-  QTimer::singleShot(0, [name, offered, texts] {
+void answerSaveDialog(const QString& name, QString* offered, QStringList* texts = nullptr, QString* folder = nullptr) {
+  QTimer::singleShot(0, [name, offered, texts, folder] {
     QFileDialog* dialog = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* candidate = qobject_cast<QFileDialog*>(top); candidate && candidate->isVisible()) dialog = candidate;
@@ -29,6 +29,7 @@ void answerSaveDialog(const QString& name, QString* offered, QStringList* texts 
       return;
     }
     *offered = edit->text();
+    if (folder) *folder = dialog->directory().absolutePath();
     if (texts) {
       for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
         if (!button->text().isEmpty()) *texts << button->text().remove(u'&');
@@ -59,10 +60,12 @@ TEST_F(GuiTest, TheSaveDialogSpeaksFrench) {
 TEST_F(GuiTest, SavedLogIsAnRtfFileNamedAsTyped) {
   runOnce();
   click(QStringLiteral("btn_diagnostique"));
-  QString offered;
-  answerSaveDialog(install.dir.filePath(QStringLiteral("diagnostic")), &offered);
+  QString offered, folder;
+  answerSaveDialog(install.dir.filePath(QStringLiteral("diagnostic")), &offered, nullptr, &folder);
   click(QStringLiteral("btn_sauve_fichier"));
   EXPECT_EQ(offered, QStringLiteral("diag-Velnara.rtf"));
+  // The user's Documents (the home folder on Linux), not the working folder.
+  EXPECT_EQ(folder, QDir(install.documents()).absolutePath());
   EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
   QFile saved(install.dir.filePath(QStringLiteral("diagnostic.rtf")));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -145,6 +145,7 @@ struct TestInstall {
   QString program() const { return dir.path() + QStringLiteral("/program"); }
   QString database() const { return cad() + QStringLiteral("/Trelvo/velna/velna.mvd"); }
   QString apilec() const { return cad() + QStringLiteral("/santesocial/api_lec/"); }
+  QString documents() const { return dir.path() + QStringLiteral("/documents"); }
   QTemporaryDir dir;
 };
 
@@ -167,7 +168,8 @@ struct TestPlatform {
   SystemAdapters system = makeSystemAdapters();
   Files& files = *system.files;
   RecordingShell shell;
-  FixedFolders folders{install.cad(), install.program(), install.apilec() + QStringLiteral("api_lec.ini")};
+  FixedFolders folders{install.cad(), install.program(), install.apilec() + QStringLiteral("api_lec.ini"),
+                       install.documents()};
   SqlCipherDatabase db;
   IniFile& ini = *system.ini;
   ScriptedHttp http;
