@@ -4,6 +4,7 @@
 #                       Qt's French texts (translations/qtbase_fr.qm)
 #   STAGE/demo/         the stand-in card library api_lec.dll
 #   STAGE/velnara.ico   the installer's icon
+#   STAGE/program-kib.txt      the size of program/ in KiB
 #   STAGE/uninstall-files.nsh  the uninstaller's list of program files
 #
 #   cmake -DBIN_DIR=... -DSTAGE=... -DPREFIX=... -DICON=... -DDEPLOY=deploy-dlls.cmake
@@ -52,6 +53,17 @@ foreach(binary IN LISTS binaries)
     message(FATAL_ERROR "stage.cmake: ${STRIP} failed on ${binary}")
   endif()
 endforeach()
+
+# The installed size, in KiB, for the installer's "space needed": it carries
+# both builds and lays out one.
+file(GLOB_RECURSE staged "${STAGE}/program/*")
+set(bytes 0)
+foreach(file IN LISTS staged)
+  file(SIZE "${file}" size)
+  math(EXPR bytes "${bytes} + ${size}")
+endforeach()
+math(EXPR kib "(${bytes} + 1023) / 1024")
+file(WRITE "${STAGE}/program-kib.txt" "${kib}")
 
 # The uninstaller removes these files by name, then the folders, deepest
 # first, when they are empty.

@@ -35,8 +35,8 @@ RequestExecutionLevel admin
 !include Sections.nsh
 !include x64.nsh
 
-!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE | CERTIFICATE_FILE | STAGE32 | STAGE64
-  !error "PRODUCT, COMPANY, SOFTWARE, DATABASE_FILE, CERTIFICATE_FILE, STAGE32 and STAGE64 come from the build (-D)"
+!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE | CERTIFICATE_FILE | STAGE32 | STAGE64 | PICTURES
+  !error "PRODUCT, COMPANY, SOFTWARE, DATABASE_FILE, CERTIFICATE_FILE, STAGE32, STAGE64 and PICTURES come from the build (-D)"
 !endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define PRODUCT_KEY "Software\${COMPANY}\${PRODUCT}"
@@ -45,6 +45,10 @@ RequestExecutionLevel admin
 ; that launched it is still closing.
 !define RUNNING_MUTEX "${PRODUCT}"
 !include "${__FILEDIR__}\CardLibrary.nsh"
+
+; The size of each build's files, for the components page.
+!define /file PROGRAM32_KIB "${STAGE32}\program-kib.txt"
+!define /file PROGRAM64_KIB "${STAGE64}\program-kib.txt"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -60,6 +64,13 @@ VIFileVersion "${VERSION_QUAD}"
 !define MUI_ICON "${STAGE64}\velnara.ico"
 !define MUI_UNICON "${STAGE64}\velnara.ico"
 !define MUI_ABORTWARNING
+; Our own pictures (make-installer-pictures), not NSIS's.
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${PICTURES}\header.bmp"
+!define MUI_HEADERIMAGE_UNBITMAP "${PICTURES}\header.bmp"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${PICTURES}\side.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${PICTURES}\side.bmp"
 ; The details list stays on screen until Suivant: it says which build was
 ; installed and why.
 !define MUI_FINISHPAGE_NOAUTOCLOSE
@@ -126,7 +137,7 @@ Section "${PRODUCT}" SecProgram
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Désinstaller ${PRODUCT}.lnk" "$INSTDIR\${UNINSTALLER}"
 SectionEnd
 
-Section /o "Carte de démonstration (bibliothèque de lecture simulée)" SecDemo
+Section /o "Carte de démonstration (lecteur simulé)" SecDemo
   SetOutPath "$INSTDIR"
   ${If} $ProgramBits == 64
     File "${STAGE64}\demo\api_lec.dll"
@@ -233,6 +244,11 @@ Function .onInit
     ReadRegStr $INSTDIR HKLM "${PRODUCT_KEY}" "InstallDir"
   ${EndIf}
   Call ChooseProgramBuild
+  ${If} $ProgramBits == 64
+    SectionSetSize ${SecProgram} ${PROGRAM64_KIB}
+  ${Else}
+    SectionSetSize ${SecProgram} ${PROGRAM32_KIB}
+  ${EndIf}
   ${If} $INSTDIR == ""
     ${If} $ProgramBits == 64
       StrCpy $INSTDIR "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
