@@ -40,7 +40,7 @@ bool configureApplication(QApplication& app, const QString& desktopId) {
   QApplication::setApplicationName(product::kName);
   QGuiApplication::setDesktopFileName(desktopId);
   loadQtsFrenchTexts(app);
-  const bool font = registerTahoma();
+  const bool font = makeTahomaAvailable();
   QApplication::setFont(tahomaPoints(8));
   const bool theme = applyTheme(app);
   QApplication::setWindowIcon(svgIcon(picturePath(QStringLiteral("velnara.svg"))));

@@ -1,17 +1,6 @@
 #include "gui/Fonts.h"
 
-#include <cstdio>
-
-#include <QDir>
-#include <QFontDatabase>
-
 namespace {
-
-bool registerFontFile(const QString& path) {
-  if (QFontDatabase::addApplicationFont(path) >= 0) return true;
-  std::fprintf(stderr, "Velnara: the font %s could not be loaded\n", qUtf8Printable(path));
-  return false;
-}
 
 QFont tahoma(bool bold) {
   QFont font(QStringLiteral("Tahoma"));
@@ -23,10 +12,6 @@ QFont tahoma(bool bold) {
 }
 
 }  // namespace
-
-bool registerTahoma(const QString& folder) {
-  return registerFontFile(QDir(folder).filePath(QStringLiteral("tahoma.ttf")));
-}
 
 QFont tahomaPoints(int points, bool bold) {
   QFont font = tahoma(bold);

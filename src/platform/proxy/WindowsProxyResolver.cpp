@@ -65,21 +65,34 @@ struct SessionCloser {
 };
 using Session = std::unique_ptr<void, SessionCloser>;
 
-// What WinHTTP made of a script, or nothing when it found or ran none. A
-// script's DIRECT gives WinHTTP's "no proxy", a direct plan.
-std::optional<ProxyPlan> askWinHttp(HINTERNET session, const Target& target, WINHTTP_AUTOPROXY_OPTIONS& options,
-                                    ProxySource source) {
+// WinHTTP's answer for a script, as it gave it. The discovery thread hands
+// back no more than this: the list is read on the caller's thread, since
+// Qt's regular expressions keep per-thread state whose clean-up at the end of
+// a thread Qt did not start crashes 32-bit programs.
+struct ScriptAnswer {
+  ProxySource source;
+  bool named = false;  // else a script's DIRECT: WinHTTP's "no proxy"
+  QString list, bypass;
+};
+
+ProxyPlan planFromAnswer(const ScriptAnswer& answer, const Target& target) {
+  if (!answer.named) return ProxyPlan{{ProxyRoute{}}, answer.source};
+  return planFromList(answer.list, answer.bypass, target, answer.source);
+}
+
+// What WinHTTP made of a script, or nothing when it found or ran none.
+std::optional<ScriptAnswer> askWinHttp(HINTERNET session, const Target& target, WINHTTP_AUTOPROXY_OPTIONS& options,
+                                       ProxySource source) {
   // The PAC script may sit behind the company's sign-on, as the proxy does.
   options.fAutoLogonIfChallenged = TRUE;
   WINHTTP_PROXY_INFO info{};
   if (!WinHttpGetProxyForUrl(session, wide(target.url), &options, &info)) return std::nullopt;
-  const QString list = takeString(info.lpszProxy);
-  const QString bypass = takeString(info.lpszProxyBypass);
-  if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY) return ProxyPlan{{ProxyRoute{}}, source};
-  return planFromList(list, bypass, target, source);
+  const bool named = info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY;
+  return ScriptAnswer{source, named, takeString(info.lpszProxy), takeString(info.lpszProxyBypass)};
 }
 
-std::optional<ProxyPlan> discover(const Target& target, const UserSettings& settings, std::chrono::milliseconds limit) {
+std::optional<ScriptAnswer> discover(const Target& target, const UserSettings& settings,
+                                     std::chrono::milliseconds limit) {
   // A session of this discovery's own, which itself goes direct: the
   // script is fetched from the network, never through a proxy.
   Session session(
@@ -91,13 +104,13 @@ std::optional<ProxyPlan> discover(const Target& target, const UserSettings& sett
     WINHTTP_AUTOPROXY_OPTIONS options{};
     options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
     options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-    if (auto plan = askWinHttp(session.get(), target, options, ProxySource::Wpad)) return plan;
+    if (auto answer = askWinHttp(session.get(), target, options, ProxySource::Wpad)) return answer;
   }
   if (!settings.pacUrl.isEmpty()) {
     WINHTTP_AUTOPROXY_OPTIONS options{};
     options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
     options.lpszAutoConfigUrl = wide(settings.pacUrl);
-    if (auto plan = askWinHttp(session.get(), target, options, ProxySource::Pac)) return plan;
+    if (auto answer = askWinHttp(session.get(), target, options, ProxySource::Pac)) return answer;
   }
   return std::nullopt;
 }
@@ -112,14 +125,14 @@ std::optional<ProxyPlan> discoverWithin(const Target& target, const UserSettings
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    std::optional<ProxyPlan> plan;
+    std::optional<ScriptAnswer> answer;
   };
   auto outcome = std::make_shared<Outcome>();
   try {
     std::thread([outcome, target, settings, limit] {
-      std::optional<ProxyPlan> plan = discover(target, settings, limit);
+      std::optional<ScriptAnswer> answer = discover(target, settings, limit);
       const std::lock_guard lock(outcome->mutex);
-      outcome->plan = std::move(plan);
+      outcome->answer = std::move(answer);
       outcome->finished = true;
       outcome->done.notify_all();
     }).detach();
@@ -128,7 +141,8 @@ std::optional<ProxyPlan> discoverWithin(const Target& target, const UserSettings
   }
   std::unique_lock lock(outcome->mutex);
   if (!outcome->done.wait_for(lock, limit, [&] { return outcome->finished; })) return std::nullopt;
-  return outcome->plan;
+  if (!outcome->answer) return std::nullopt;
+  return planFromAnswer(*outcome->answer, target);
 }
 
 std::optional<ProxyPlan> machineWidePlan(const Target& target) {

@@ -1,11 +1,13 @@
-// Each program carries its application manifest where Windows reads it when
-// it starts the program (resource 1 of type RT_MANIFEST): read here from the
-// built executables' resources, as the loader reads them.
+// What the built Windows programs carry: their application manifest where
+// Windows reads it when it starts them (resource 1 of type RT_MANIFEST), read
+// here from their resources as the loader reads it; and no path of the Linux
+// build's.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include "support/TreePaths.h"
@@ -46,6 +48,25 @@ TEST(WindowsManifest, EveryProgramSaysWhatItWasWrittenFor) {
     // The ANSI code page stays the system's: the card library talks in it.
     EXPECT_FALSE(manifest.contains(QLatin1String("<activeCodePage")));
     EXPECT_FALSE(manifest.contains(QLatin1String("requireAdministrator")));
+  }
+}
+
+// A Linux folder in a Windows program is a Linux adapter built in by mistake
+// (the Tahoma font was once looked for in /usr/share/wine/fonts at every
+// start), in 8-bit or in UTF-16 strings. Read in the installer's stage: the
+// files shipped, stripped of the debug information that names the build
+// machine's header folders.
+TEST(WindowsPrograms, CarryNoLinuxPath) {
+  for (const char* program : {"velnara.exe", "velnara-run.exe", "velnara-setup.exe"}) {
+    SCOPED_TRACE(program);
+    QFile file(QDir(binDir()).filePath(QStringLiteral("../installer-stage/program/") + QString::fromLatin1(program)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray bytes = file.readAll();
+    for (const QString& linux : {QStringLiteral("/usr/"), QStringLiteral("/var/lib/"), QStringLiteral("/etc/")}) {
+      EXPECT_FALSE(bytes.contains(linux.toLatin1())) << linux.toStdString();
+      const QByteArray utf16(reinterpret_cast<const char*>(linux.utf16()), linux.size() * 2);
+      EXPECT_FALSE(bytes.contains(utf16)) << linux.toStdString() << " (UTF-16)";
+    }
   }
 }
 
