@@ -20,6 +20,16 @@ inline QString configurationDatabase(const QString& commonAppData) {
   return programDataFolder(commonAppData) + kPathSeparator + product::kDatabaseFile;
 }
 
+// CAD/Trelvo/velna/velnara.pdf: the last certificate written.
+inline QString certificateFile(const QString& commonAppData) {
+  return programDataFolder(commonAppData) + kPathSeparator + product::kCertificateFile;
+}
+
+// CAD/Trelvo/velna/velna-last.exe: the installer the update downloads.
+inline QString downloadedUpdate(const QString& commonAppData) {
+  return programDataFolder(commonAppData) + kPathSeparator + product::kSoftware + QStringLiteral("-last.exe");
+}
+
 // CAD/santesocial/api_lec: the card library's folder and its settings file.
 inline QString cardLibraryFolder(const QString& commonAppData) {
   return commonAppData + kPathSeparator + QStringLiteral("santesocial") + kPathSeparator + QStringLiteral("api_lec");

@@ -11,7 +11,12 @@ ToolResult runTool(const QString& tool, const QStringList& args) {
   QProcess p;
   p.start(binDir() + QStringLiteral("/") + programFile(tool), args);
   p.waitForFinished(120000);
-  return {p.exitCode(), programOutput(p.readAllStandardOutput()), programOutput(p.readAllStandardError())};
+  // velnara-setup writes in the system's 8-bit code page, which the
+  // installers' details lists read (UTF-8 on Linux); the other tools UTF-8.
+  const auto text = [&](const QByteArray& bytes) {
+    return programOutput(tool == QStringLiteral("velnara-setup") ? QString::fromLocal8Bit(bytes).toUtf8() : bytes);
+  };
+  return {p.exitCode(), text(p.readAllStandardOutput()), text(p.readAllStandardError())};
 }
 
 ToolResult setUpDemo(const QString& cad) {

@@ -47,7 +47,7 @@ TEST(Setup, DemoInstallationHasDatabaseSettingsAndScenario) {
   for (const QString& path : {db, ini, cad.filePath(QStringLiteral("santesocial/api_lec/simulation.ini")),
                               cad.filePath(QStringLiteral("santesocial/api_lec/carte.xml"))}) {
     EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-    EXPECT_TRUE(QDir::fromNativeSeparators(r.out).contains(QStringLiteral("created ") + path)) << r.out.toStdString();
+    EXPECT_TRUE(QDir::fromNativeSeparators(r.out).contains(QStringLiteral("créé : ") + path)) << r.out.toStdString();
   }
   EXPECT_EQ(fileBytes(ini), QByteArray("[Lecteur]\r\nRessource_Vitale=Generic Usb Smart Card Reader 0\r\n"));
 
@@ -88,7 +88,7 @@ TEST(Setup, KeepsWhatExistsAndNeverReplacesTheSettingsFile) {
   // A first installation on a workstation that already has its settings file.
   const ToolResult first = setUpDemo(cad.path());
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-  EXPECT_TRUE(QDir::fromNativeSeparators(first.out).contains(QStringLiteral("kept ") + ini)) << first.out.toStdString();
+  EXPECT_TRUE(QDir::fromNativeSeparators(first.out).contains(QStringLiteral("conservé : ") + ini)) << first.out.toStdString();
   EXPECT_EQ(fileBytes(ini), kVendorSettings);
 
   // Run again, the database and the demo files are kept as they are.
@@ -98,7 +98,7 @@ TEST(Setup, KeepsWhatExistsAndNeverReplacesTheSettingsFile) {
   writeBytes(card, "<carte modifiee/>");
   const ToolResult again = setUpDemo(cad.path());
   EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-  EXPECT_TRUE(QDir::fromNativeSeparators(again.out).contains(QStringLiteral("kept ") + db)) << again.out.toStdString();
+  EXPECT_TRUE(QDir::fromNativeSeparators(again.out).contains(QStringLiteral("conservé : ") + db)) << again.out.toStdString();
   EXPECT_EQ(storedUpdateDate(db), QStringLiteral("20261201"));
   EXPECT_EQ(fileBytes(card), QByteArray("<carte modifiee/>"));
 
@@ -128,7 +128,7 @@ TEST(Setup, RefreshedSizesFollowTheFilesAndNothingElseChanges) {
 
   const ToolResult refreshed = runTool(QStringLiteral("velnara-setup"), where + QStringList{"--refresh-sizes"});
   ASSERT_EQ(refreshed.exitCode, 0) << refreshed.err.toStdString();
-  EXPECT_TRUE(refreshed.out.contains(QStringLiteral("size of velna.mvi: %1 -> %2").arg(oldSize).arg(newLogo.size())))
+  EXPECT_TRUE(refreshed.out.contains(QStringLiteral("taille de velna.mvi: %1 -> %2").arg(oldSize).arg(newLogo.size())))
       << refreshed.out.toStdString();
 
   SqlCipherDatabase database;
@@ -151,6 +151,36 @@ TEST(Setup, RefreshedSizesFollowTheFilesAndNothingElseChanges) {
   database.setSql(QStringLiteral("SELECT taille FROM fichiers WHERE nom = 'velna.mvi'"));
   database.open();
   EXPECT_EQ(database.field(0), QString::number(newLogo.size()));
+}
+
+TEST(Setup, RemovalTakesThePatientAndTheDemoAndKeepsTheSettings) {
+  QTemporaryDir cad;
+  ASSERT_EQ(setUpDemo(cad.path()).exitCode, 0);
+  const QString data = cad.filePath(QStringLiteral("Trelvo/velna/"));
+  const QString apilec = cad.filePath(QStringLiteral("santesocial/api_lec/"));
+  writeBytes(data + QStringLiteral("velnara.pdf"), "%PDF-1.4 Jean DUPONT");
+  writeBytes(data + QStringLiteral("velna-last.exe"), "MZ");
+  writeBytes(apilec + QStringLiteral("journal.log"), "Lec_LectureVitale\r\n");
+  const QStringList removeArgs = {QStringLiteral("--common-data"), cad.path(), QStringLiteral("--remove")};
+
+  // Without --demo the demo's files are the vendor's business.
+  const ToolResult plain = runTool(QStringLiteral("velnara-setup"), removeArgs);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+  EXPECT_TRUE(QDir::fromNativeSeparators(plain.out).contains(QStringLiteral("supprimé : ") + data + "velnara.pdf"))
+      << plain.out.toStdString();
+  for (const char* gone : {"velnara.pdf", "velna-last.exe"}) EXPECT_FALSE(QFileInfo::exists(data + gone)) << gone;
+  EXPECT_TRUE(QFileInfo::exists(apilec + QStringLiteral("carte.xml")));
+
+  const ToolResult demo = runTool(QStringLiteral("velnara-setup"), removeArgs + QStringList{"--demo"});
+  ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+  QStringList left;
+  for (const QString& folder : {data, apilec})
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) left << name;
+  EXPECT_EQ(left, QStringList({QStringLiteral("velna.mvd"), QStringLiteral("api_lec.ini")}));
+
+  // Nothing left to remove is no failure; --force means nothing here.
+  EXPECT_EQ(runTool(QStringLiteral("velnara-setup"), removeArgs + QStringList{"--demo"}).exitCode, 0);
+  EXPECT_EQ(runTool(QStringLiteral("velnara-setup"), removeArgs + QStringList{"--force"}).exitCode, 2);
 }
 
 TEST(Setup, MissingProgramFileStopsBeforeWritingAnything) {

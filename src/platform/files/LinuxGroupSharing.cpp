@@ -18,6 +18,10 @@ void shareWithTheFolderGroup(const QString& file) {
     throw std::runtime_error("cannot make " + file.toStdString() + " writable by the group");
 }
 
+// The package makes the data folder the data group's, set-group-ID, and
+// adds the workstation's users to that group.
+void letWorkstationUsersChange(const QString&) {}
+
 QString sharedFolderRefusal(const QString& folder) {
   return QStringLiteral(
              "Votre compte ne peut pas modifier les données de Velnara (%1).\r"

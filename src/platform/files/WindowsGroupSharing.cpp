@@ -1,10 +1,64 @@
 #include "platform/files/GroupSharing.h"
 
+#include <windows.h>
+// After windows.h.
+#include <aclapi.h>
+
+#include <stdexcept>
+#include <string>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
+
+namespace {
+
+std::runtime_error refusal(const QString& path, DWORD code) {
+  return std::runtime_error(QStringLiteral("impossible de donner aux utilisateurs du poste le droit de modifier %1 "
+                                           "(code %2)")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(code)
+                                .toStdString());
+}
+
+}  // namespace
 
 // The data folder's permissions, set by the installer, are inherited by what
 // the program creates in it.
 void shareWithTheFolderGroup(const QString&) {}
+
+// Adds "Modify" for BUILTIN\Users to the object's own list, as
+// icacls PATH /grant *S-1-5-32-545:(OI)(CI)M does for a folder: what the
+// folder will hold inherits it.
+void letWorkstationUsersChange(const QString& path) {
+  const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+  BYTE sid[SECURITY_MAX_SID_SIZE];
+  DWORD sidSize = sizeof sid;
+  if (!CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sid, &sidSize)) throw refusal(path, GetLastError());
+
+  PACL current = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD rc = GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                   &current, nullptr, &descriptor);
+  if (rc != ERROR_SUCCESS) throw refusal(path, rc);
+
+  EXPLICIT_ACCESS_W access{};
+  access.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
+  access.grfAccessMode = GRANT_ACCESS;
+  access.grfInheritance = QFileInfo(path).isDir() ? SUB_CONTAINERS_AND_OBJECTS_INHERIT : NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(sid);
+  PACL updated = nullptr;
+  rc = SetEntriesInAclW(1, &access, current, &updated);
+  if (rc == ERROR_SUCCESS) {
+    rc = SetNamedSecurityInfoW(const_cast<LPWSTR>(native.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                               nullptr, nullptr, updated, nullptr);
+    LocalFree(updated);
+  }
+  LocalFree(descriptor);
+  if (rc != ERROR_SUCCESS) throw refusal(path, rc);
+}
 
 QString sharedFolderRefusal(const QString& folder) {
   return QStringLiteral(

@@ -18,13 +18,15 @@ namespace {
 
 QByteArray resource(const QString& name) {
   QFile f(QStringLiteral(":/setup/") + name);
-  if (!f.open(QIODevice::ReadOnly)) throw InstallError("missing built-in resource " + name.toStdString());
+  if (!f.open(QIODevice::ReadOnly)) throw InstallError("ressource interne absente : " + name.toStdString());
   return f.readAll();
 }
 
 qint64 measured(const QString& programDir, const QString& name) {
   const QFileInfo file(QDir(programDir).filePath(name));
-  if (!file.isFile()) throw InstallError("cannot measure " + file.filePath().toStdString() + ": no such file");
+  if (!file.isFile())
+    throw InstallError("impossible de mesurer " + QDir::toNativeSeparators(file.filePath()).toStdString() +
+                       " : fichier introuvable");
   return file.size();
 }
 
@@ -45,21 +47,43 @@ QString withFileSizes(const QString& script, const QString& programDir) {
 void writeFile(const QString& path, const QByteArray& bytes) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-    throw InstallError("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
+    throw InstallError("impossible d'écrire " + QDir::toNativeSeparators(path).toStdString() + " : " +
+                       f.errorString().toStdString());
 }
 
 void makeFolder(const QString& path) {
-  if (!QDir().mkpath(path)) throw InstallError("cannot create folder " + path.toStdString());
+  if (!QDir().mkpath(path))
+    throw InstallError("impossible de créer le dossier " + QDir::toNativeSeparators(path).toStdString());
 }
 
-// Writes the file unless something is already there.
-void writeIfAbsent(const QString& path, const QByteArray& bytes, InstallReport& report) {
+// Writes the file unless something is already there; true when written.
+bool writeIfAbsent(const QString& path, const QByteArray& bytes, InstallReport& report) {
   if (QFileInfo::exists(path)) {
     report.kept << path;
-    return;
+    return false;
   }
   writeFile(path, bytes);
   report.created << path;
+  return true;
+}
+
+// The workstation's users write in what the installer lays out; a failure
+// leaves an installation that works for administrators, so it is reported
+// and the layout goes on.
+void letUsersChange(const QString& path, InstallReport& report) {
+  try {
+    letWorkstationUsersChange(path);
+  } catch (const std::runtime_error& error) {
+    report.warnings << QString::fromStdString(error.what());
+  }
+}
+
+void removeIfPresent(const QString& path, RemovalReport& report) {
+  if (!QFileInfo::exists(path)) return;
+  if (QFile::remove(path))
+    report.removed << path;
+  else
+    report.failures << QStringLiteral("impossible de supprimer %1").arg(QDir::toNativeSeparators(path));
 }
 
 }  // namespace
@@ -81,6 +105,7 @@ InstallReport install(const InstallRequest& r) {
   InstallReport report;
   makeFolder(dataDir);
   makeFolder(apilecDir);
+  letUsersChange(dataDir, report);
   if (newDatabase) {
     SqlCipherDatabase::createFromScript(
         database, product::kDatabasePassword, script,
@@ -95,11 +120,26 @@ InstallReport install(const InstallRequest& r) {
     report.kept << database;
   }
 
-  writeIfAbsent(cardLibrarySettings(r.commonData),
-                QByteArray("[Lecteur]\r\nRessource_Vitale=") + kDemoReader.toLatin1() + "\r\n", report);
+  // The reader page writes the settings file when we made it; the vendor's
+  // own keeps the rights its installer gave.
+  const QString settings = cardLibrarySettings(r.commonData);
+  if (writeIfAbsent(settings, QByteArray("[Lecteur]\r\nRessource_Vitale=") + kDemoReader.toLatin1() + "\r\n", report))
+    letUsersChange(settings, report);
   if (r.demo) {
     for (const QString& name : {QStringLiteral("simulation.ini"), QStringLiteral("carte.xml")})
       writeIfAbsent(apilecDir + kPathSeparator + name, resource(QStringLiteral("demo/") + name), report);
+  }
+  return report;
+}
+
+RemovalReport removeLeftovers(const QString& commonData, bool demo) {
+  RemovalReport report;
+  removeIfPresent(certificateFile(commonData), report);
+  removeIfPresent(downloadedUpdate(commonData), report);
+  if (demo) {
+    const QString apilecDir = cardLibraryFolder(commonData);
+    for (const QString& name : {QStringLiteral("simulation.ini"), QStringLiteral("carte.xml"), QStringLiteral("journal.log")})
+      removeIfPresent(apilecDir + kPathSeparator + name, report);
   }
   return report;
 }

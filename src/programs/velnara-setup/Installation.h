@@ -23,8 +23,9 @@ class InstallError : public std::runtime_error {
 };
 
 struct InstallReport {
-  QStringList created;  // paths written
-  QStringList kept;     // paths that existed and were left as they were
+  QStringList created;   // paths written
+  QStringList kept;      // paths that existed and were left as they were
+  QStringList warnings;  // what went wrong without stopping the layout, in French
 };
 
 // Throws InstallError before writing anything when a program file to be
@@ -36,6 +37,17 @@ InstallReport install(const InstallRequest& request);
 // changes nothing else. Returns "NAME: OLD -> NEW" for each size changed.
 // Throws InstallError, changing nothing, when one of them is missing.
 QStringList refreshRecordedSizes(const QString& commonData, const QString& programDir);
+
+// What removing the program takes from the data folders: the last
+// certificate (it names the last patient) and a downloaded update, and with
+// `demo` the demo's scenario, card and call log. The database and the card
+// library's settings file stay. Returns the paths removed; a file that cannot
+// be removed is named in `failures`.
+struct RemovalReport {
+  QStringList removed;
+  QStringList failures;  // in French
+};
+RemovalReport removeLeftovers(const QString& commonData, bool demo);
 
 // The card reader the demo workstation lists and the settings file names.
 inline const QString kDemoReader = QStringLiteral("Generic Usb Smart Card Reader 0");
