@@ -5,6 +5,9 @@
 #   STAGE/demo/         the stand-in card library api_lec.dll
 #   STAGE/velnara.ico   the installer's icon
 #   STAGE/program-kib.txt      the size of program/ in KiB
+#   STAGE/program-files.wxs    the MSI package's components for the same
+#                              files, but the three programs (velnara.wxs
+#                              names them itself)
 #   STAGE/uninstall-files.nsh  the uninstaller's list of program files
 #
 #   cmake -DBIN_DIR=... -DSTAGE=... -DPREFIX=... -DICON=... -DDEPLOY=deploy-dlls.cmake
@@ -85,6 +88,48 @@ foreach(dir IN LISTS dirs)
   string(REPLACE "/" "\\" native "${dir}")
   string(APPEND lines "RMDir \"$INSTDIR\\${native}\"\n")
 endforeach()
+
+# One component per file, each in its folder's element: Windows Installer
+# then tracks and removes each file. Identifiers are made from the paths,
+# so that a file keeps its component from one version to the next.
+function(msi_id prefix path out)
+  string(MAKE_C_IDENTIFIER "${path}" id)
+  set(${out} "${prefix}${id}" PARENT_SCOPE)
+endfunction()
+set(main_programs ${programs})
+set(wxs "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Made by stage.cmake: the program folder's files. -->\n")
+string(APPEND wxs "<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">\n  <Fragment>\n")
+set(refs "")
+foreach(dir IN ITEMS "" ${dirs})
+  if(dir STREQUAL "")
+    string(APPEND wxs "    <DirectoryRef Id=\"INSTALLDIR\">\n")
+  elseif(dir MATCHES "/")
+    message(FATAL_ERROR "stage.cmake: ${dir}: the MSI's components are laid out one folder deep")
+  else()
+    msi_id(d_ "${dir}" dir_id)
+    get_filename_component(dir_name "${dir}" NAME)
+    string(APPEND wxs "    <DirectoryRef Id=\"INSTALLDIR\">\n      <Directory Id=\"${dir_id}\" Name=\"${dir_name}\">\n")
+  endif()
+  foreach(file IN LISTS files)
+    get_filename_component(file_dir "${file}" DIRECTORY)
+    if(NOT file_dir STREQUAL dir OR file IN_LIST main_programs)
+      continue()
+    endif()
+    msi_id(c_ "${file}" component)
+    msi_id(f_ "${file}" file_id)
+    string(APPEND wxs "      <Component Id=\"${component}\" Guid=\"*\" Win64=\"$(var.Win64)\">"
+                      "<File Id=\"${file_id}\" Source=\"$(var.Stage)/program/${file}\" KeyPath=\"yes\"/></Component>\n")
+    string(APPEND refs "      <ComponentRef Id=\"${component}\"/>\n")
+  endforeach()
+  if(dir STREQUAL "")
+    string(APPEND wxs "    </DirectoryRef>\n")
+  else()
+    string(APPEND wxs "      </Directory>\n    </DirectoryRef>\n")
+  endif()
+endforeach()
+string(APPEND wxs "    <ComponentGroup Id=\"ProgramFiles\">\n${refs}    </ComponentGroup>\n  </Fragment>\n</Wix>\n")
+file(WRITE "${STAGE}/program-files.wxs" "${wxs}")
+
 file(WRITE "${STAGE}/uninstall-files.nsh" "${lines}")
 list(LENGTH files count)
 message(STATUS "installer stage: ${count} program files in ${STAGE}/program")

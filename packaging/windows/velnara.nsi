@@ -19,6 +19,9 @@
 ;                                    the workstation's users (velnara-setup)
 ;   ProgramData\santesocial\api_lec  the card library's folder: api_lec.ini
 ;                                    created only when absent
+; Exit codes: 2 the data folder could not be laid out, 3 Velnara stayed
+; open, 4 Velnara came from the MSI package (velnara.wxs), which refuses
+; this installer's install likewise.
 ; Command line: /S silent; /D=FOLDER the program folder; /DEMO=1 or /DEMO=0
 ; chooses the demo component (by default it is chosen only when no card
 ; library is found on the system's search path).
@@ -35,8 +38,8 @@ RequestExecutionLevel admin
 !include Sections.nsh
 !include x64.nsh
 
-!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE | CERTIFICATE_FILE | STAGE32 | STAGE64 | PICTURES
-  !error "PRODUCT, COMPANY, SOFTWARE, DATABASE_FILE, CERTIFICATE_FILE, STAGE32, STAGE64 and PICTURES come from the build (-D)"
+!ifndef PRODUCT | COMPANY | SOFTWARE | DATABASE_FILE | STAGE32 | STAGE64 | PICTURES | MSI_UPGRADE_CODE
+  !error "PRODUCT, COMPANY, SOFTWARE, DATABASE_FILE, STAGE32, STAGE64, PICTURES and MSI_UPGRADE_CODE come from the build (-D)"
 !endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define PRODUCT_KEY "Software\${COMPANY}\${PRODUCT}"
@@ -95,7 +98,6 @@ VIAddVersionKey /LANG=${LANG_FRENCH} "LegalCopyright" "${COMPANY}"
 
 Var CommonData
 Var DatabaseExisted
-Var IniExisted
 
 Section "${PRODUCT}" SecProgram
   SectionIn RO
@@ -152,12 +154,8 @@ Section "-Données"
   SetShellVarContext all
   StrCpy $CommonData "$APPDATA"
   StrCpy $DatabaseExisted 0
-  StrCpy $IniExisted 0
   ${If} ${FileExists} "$CommonData\${COMPANY}\${SOFTWARE}\${DATABASE_FILE}"
     StrCpy $DatabaseExisted 1
-  ${EndIf}
-  ${If} ${FileExists} "$CommonData\santesocial\api_lec\api_lec.ini"
-    StrCpy $IniExisted 1
   ${EndIf}
 
   ; The uninstaller removes the demo's files only when it was installed; a
@@ -200,18 +198,9 @@ Section "-Données"
     ${EndIf}
   ${EndIf}
 
-  ; The workstation's users (S-1-5-32-545) write the database, the
-  ; certificate and the downloaded update in the data folder, and the reader
-  ; page writes api_lec.ini when this installer created it.
-  nsExec::ExecToLog 'icacls "$CommonData\${COMPANY}\${SOFTWARE}" /grant *S-1-5-32-545:(OI)(CI)M /T /C /Q'
-  Pop $0
-  ${If} $0 != 0
-    DetailPrint "Droits des utilisateurs sur le dossier de données non accordés (icacls : $0)"
-  ${EndIf}
-  ${If} $IniExisted == 0
-    nsExec::ExecToLog 'icacls "$CommonData\santesocial\api_lec\api_lec.ini" /grant *S-1-5-32-545:M /C /Q'
-    Pop $0
-  ${EndIf}
+  ; velnara-setup gave the workstation's users (S-1-5-32-545) the right to
+  ; change the data folder (the database, the certificate, the downloaded
+  ; update) and api_lec.ini when it made it (the reader page writes it).
 SectionEnd
 
 ; Waits up to 30 s for a running Velnara to close (the program closes itself
@@ -236,10 +225,23 @@ Function WaitForProgramToClose
   ${Loop}
 FunctionEnd
 
+; A workstation whose Velnara came from the MSI package belongs to the
+; deployment tool that assigned it: this installer would lay a second copy
+; over it, with a second entry in Programs and Features.
+Function RefuseOverThePackage
+  System::Call 'msi::MsiEnumRelatedProductsW(w "{${MSI_UPGRADE_CODE}}", i 0, i 0, w .r0) i .r1'
+  ${If} $1 == 0
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} a été installé sur ce poste par le paquet MSI (produit $0), que gère votre service informatique.$\r$\nLa mise à jour passe par ce paquet : demandez-la à votre service informatique." /SD IDOK
+    SetErrorLevel 4
+    Quit
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
   ${If} ${RunningX64}
     SetRegView 64
   ${EndIf}
+  Call RefuseOverThePackage
   ${If} $INSTDIR == ""  ; no /D=
     ReadRegStr $INSTDIR HKLM "${PRODUCT_KEY}" "InstallDir"
   ${EndIf}
@@ -282,25 +284,27 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}\Désinstaller ${PRODUCT}.lnk"
   RMDir "$SMPROGRAMS\${PRODUCT}"
 
-  ; The demo's scenario and card, when this program put them there; the
-  ; card library's folder and api_lec.ini belong to its vendor and stay.
+  ; Nothing of the last patient stays on the workstation: the certificate
+  ; (names, social-security number, birth dates), and a downloaded update;
+  ; nor the demo's scenario, card and call log when this program put them
+  ; there. The database, and the card library's folder and api_lec.ini,
+  ; which belong to its vendor, stay.
+  StrCpy $1 ""
   ReadRegDWORD $0 HKLM "${PRODUCT_KEY}" "Demo"
   ${If} $0 == 1
-    Delete "$APPDATA\santesocial\api_lec\simulation.ini"
-    Delete "$APPDATA\santesocial\api_lec\carte.xml"
-    Delete "$APPDATA\santesocial\api_lec\journal.log"
+    StrCpy $1 " --demo"
     Delete "$INSTDIR\api_lec.dll"
+  ${EndIf}
+  nsExec::ExecToLog '"$INSTDIR\velnara-setup.exe" --common-data "$APPDATA" --remove$1'
+  Pop $0
+  ${If} $0 != 0
+    DetailPrint "velnara-setup --remove : code $0"
   ${EndIf}
   ; The copy of the workstation's card library, when this installer made it.
   ReadRegStr $0 HKLM "${PRODUCT_KEY}" "CardLibrarySource"
   ${If} $0 != ""
     Delete "$INSTDIR\api_lec.dll"
   ${EndIf}
-
-  ; Nothing of the last patient stays on the workstation: the certificate
-  ; (names, social-security number, birth dates), and a downloaded update.
-  Delete "$APPDATA\${COMPANY}\${SOFTWARE}\${CERTIFICATE_FILE}"
-  Delete "$APPDATA\${COMPANY}\${SOFTWARE}\${SOFTWARE}-last.exe"
 
   ; The files this installer put there, by name (the folder may have been
   ; chosen by hand and hold other things); the data folder and its

@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
   }
   InstallRequest& request = options.request;
   if (request.programDir.isEmpty()) request.programDir = QCoreApplication::applicationDirPath();
+  // The MSI package passes folders as "C:\ProgramData\." (a trailing
+  // backslash would escape the closing quote).
+  request.commonData = QDir::cleanPath(request.commonData);
+  request.programDir = QDir::cleanPath(request.programDir);
   try {
     switch (options.task) {
       case Task::Install:
