@@ -18,6 +18,9 @@ step "new Wine prefix"
 wineserver -w
 drive=$WINEPREFIX/drive_c
 [ -f "$drive/windows/syswow64/kernel32.dll" ] || fail "the prefix has no 32-bit side (is wine32:i386 installed?)"
+# Windows has Tahoma, the window's face; Wine's copy plays it, as in the
+# other test prefixes (wine-run).
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$drive/windows/Fonts/"
 # Windows has C:\Users\All Users as a junction to C:\ProgramData; Wine 8
 # makes no such link, and the card library's settings file is read there.
 ln -sfn ../ProgramData "$drive/users/All Users"
