@@ -1,6 +1,7 @@
 // The installers lay out the data folder as an administrator; every user of
 // the workstation then writes in it, and in the card library's settings
-// file when velnara-setup made it.
+// file when velnara-setup made it. Wine keeps no access lists on its files,
+// so the list is checked as it is built, and the call on real paths.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,74 +11,88 @@
 #include <stdexcept>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/files/GroupSharing.h"
+#include "platform/files/WindowsUsersAcl.h"
 
 namespace {
 
-struct UsersAce {
-  bool found = false;
+struct Ace {
   ACCESS_MASK mask = 0;
   BYTE flags = 0;
 };
 
-// The access the object's own list allows BUILTIN\Users.
-UsersAce usersAce(const QString& path) {
-  BYTE users[SECURITY_MAX_SID_SIZE];
-  DWORD size = sizeof users;
-  EXPECT_TRUE(CreateWellKnownSid(WinBuiltinUsersSid, nullptr, users, &size));
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-  EXPECT_EQ(GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                  nullptr, &descriptor),
-            DWORD(ERROR_SUCCESS));
-  UsersAce result;
-  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
-    void* ace = nullptr;
-    if (!GetAce(dacl, i, &ace)) continue;
-    const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-    if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE || (allowed->Header.AceFlags & INHERITED_ACE)) continue;
-    if (!EqualSid(const_cast<DWORD*>(&allowed->SidStart), users)) continue;
-    result = {true, allowed->Mask, allowed->Header.AceFlags};
+std::vector<BYTE> wellKnownSid(WELL_KNOWN_SID_TYPE type) {
+  std::vector<BYTE> sid(SECURITY_MAX_SID_SIZE);
+  DWORD size = DWORD(sid.size());
+  EXPECT_TRUE(CreateWellKnownSid(type, nullptr, sid.data(), &size));
+  return sid;
+}
+
+// The "allowed" entries of the list for the SID.
+std::vector<Ace> allowedFor(PACL acl, const std::vector<BYTE>& sid) {
+  std::vector<Ace> found;
+  for (DWORD i = 0; acl && i < acl->AceCount; ++i) {
+    void* entry = nullptr;
+    if (!GetAce(acl, i, &entry)) continue;
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+        EqualSid(&allowed->SidStart, const_cast<BYTE*>(sid.data())))
+      found.push_back({allowed->Mask, allowed->Header.AceFlags});
   }
-  LocalFree(descriptor);
-  return result;
+  return found;
 }
 
-TEST(WindowsWorkstationUsers, MayChangeTheDataFolderWhatItWillHoldAndTheSettingsFile) {
-  QTemporaryDir folder;
-  const QString settings = folder.filePath(QStringLiteral("api_lec.ini"));
-  QFile file(settings);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
+TEST(WindowsWorkstationUsers, TheListLetsUsersModifyAndAFoldersContentsInheritIt) {
+  const std::vector<BYTE> users = wellKnownSid(WinBuiltinUsersSid);
+  const std::vector<BYTE> admins = wellKnownSid(WinBuiltinAdministratorsSid);
+  // A list as a folder under ProgramData has: administrators in full.
+  EXPLICIT_ACCESS_W full{};
+  full.grfAccessPermissions = GENERIC_ALL;
+  full.grfAccessMode = SET_ACCESS;
+  full.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+  full.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  full.Trustee.ptstrName = reinterpret_cast<LPWSTR>(const_cast<BYTE*>(admins.data()));
+  PACL raw = nullptr;
+  ASSERT_EQ(SetEntriesInAclW(1, &full, nullptr, &raw), DWORD(ERROR_SUCCESS));
+  const LocalAcl existing(raw);
 
-  letWorkstationUsersChange(folder.path());
-  letWorkstationUsersChange(settings);
-
-  const ACCESS_MASK modify = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
-  const UsersAce onFolder = usersAce(folder.path());
-  ASSERT_TRUE(onFolder.found);
-  EXPECT_EQ(onFolder.mask & modify, modify);
-  EXPECT_EQ(onFolder.flags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE), OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
-  const UsersAce onFile = usersAce(settings);
-  ASSERT_TRUE(onFile.found);
-  EXPECT_EQ(onFile.mask & modify, modify);
-  EXPECT_EQ(onFile.flags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE), 0);
+  const struct {
+    const char* what;
+    PACL current;
+    bool folder;
+    BYTE inheritance;
+  } cases[] = {
+      {"folder", existing.get(), true, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE},
+      {"file", existing.get(), false, 0},
+      {"no list before", nullptr, false, 0},
+  };
+  for (const auto& c : cases) {
+    DWORD error = 0;
+    const LocalAcl updated = withUsersAllowedToChange(c.current, c.folder, error);
+    ASSERT_TRUE(updated) << c.what << ": error " << error;
+    const std::vector<Ace> granted = allowedFor(updated.get(), users);
+    ASSERT_EQ(granted.size(), 1u) << c.what;
+    EXPECT_EQ(granted[0].mask & kModifyAccess, kModifyAccess) << c.what;
+    EXPECT_EQ(granted[0].mask & (WRITE_DAC | WRITE_OWNER), 0u) << c.what << ": more than Modify";
+    EXPECT_EQ(granted[0].flags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE), c.inheritance) << c.what;
+    // What the list allowed before stays.
+    EXPECT_EQ(allowedFor(updated.get(), admins).size(), c.current ? 1u : 0u) << c.what;
+  }
 }
 
-TEST(WindowsWorkstationUsers, AMissingPathIsRefusedInFrench) {
+TEST(WindowsWorkstationUsers, RealPathsAreGrantedAndAMissingOneIsRefusedInFrench) {
   QTemporaryDir folder;
+  EXPECT_NO_THROW(letWorkstationUsersChange(folder.path()));
   const QString missing = folder.filePath(QStringLiteral("absent"));
   try {
     letWorkstationUsersChange(missing);
     FAIL() << "no refusal";
   } catch (const std::runtime_error& error) {
-    EXPECT_TRUE(QString::fromStdString(error.what()).startsWith(QStringLiteral("impossible de donner aux utilisateurs")))
-        << error.what();
-    EXPECT_TRUE(QString::fromStdString(error.what()).contains(QDir::toNativeSeparators(missing))) << error.what();
+    const QString message = QString::fromStdString(error.what());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("impossible de donner aux utilisateurs"))) << error.what();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(missing))) << error.what();
   }
 }
 

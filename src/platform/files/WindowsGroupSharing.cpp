@@ -1,4 +1,5 @@
 #include "platform/files/GroupSharing.h"
+#include "platform/files/WindowsUsersAcl.h"
 
 #include <windows.h>
 // After windows.h.
@@ -27,36 +28,37 @@ std::runtime_error refusal(const QString& path, DWORD code) {
 // the program creates in it.
 void shareWithTheFolderGroup(const QString&) {}
 
-// Adds "Modify" for BUILTIN\Users to the object's own list, as
-// icacls PATH /grant *S-1-5-32-545:(OI)(CI)M does for a folder: what the
-// folder will hold inherits it.
-void letWorkstationUsersChange(const QString& path) {
-  const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+LocalAcl withUsersAllowedToChange(PACL current, bool folder, DWORD& error) {
   BYTE sid[SECURITY_MAX_SID_SIZE];
   DWORD sidSize = sizeof sid;
-  if (!CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sid, &sidSize)) throw refusal(path, GetLastError());
+  if (!CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sid, &sidSize)) {
+    error = GetLastError();
+    return nullptr;
+  }
+  EXPLICIT_ACCESS_W access{};
+  access.grfAccessPermissions = kModifyAccess;
+  access.grfAccessMode = GRANT_ACCESS;
+  access.grfInheritance = folder ? SUB_CONTAINERS_AND_OBJECTS_INHERIT : NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(sid);
+  PACL updated = nullptr;
+  error = SetEntriesInAclW(1, &access, current, &updated);
+  return LocalAcl(error == ERROR_SUCCESS ? updated : nullptr);
+}
 
+void letWorkstationUsersChange(const QString& path) {
+  const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
   PACL current = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   DWORD rc = GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
                                    &current, nullptr, &descriptor);
   if (rc != ERROR_SUCCESS) throw refusal(path, rc);
-
-  EXPLICIT_ACCESS_W access{};
-  access.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
-  access.grfAccessMode = GRANT_ACCESS;
-  access.grfInheritance = QFileInfo(path).isDir() ? SUB_CONTAINERS_AND_OBJECTS_INHERIT : NO_INHERITANCE;
-  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-  access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-  access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(sid);
-  PACL updated = nullptr;
-  rc = SetEntriesInAclW(1, &access, current, &updated);
-  if (rc == ERROR_SUCCESS) {
-    rc = SetNamedSecurityInfoW(const_cast<LPWSTR>(native.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                               nullptr, nullptr, updated, nullptr);
-    LocalFree(updated);
-  }
-  LocalFree(descriptor);
+  const std::unique_ptr<void, LocalFreeDeleter> descriptorOwner(descriptor);
+  const LocalAcl updated = withUsersAllowedToChange(current, QFileInfo(path).isDir(), rc);
+  if (!updated) throw refusal(path, rc);
+  rc = SetNamedSecurityInfoW(const_cast<LPWSTR>(native.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                             nullptr, updated.get(), nullptr);
   if (rc != ERROR_SUCCESS) throw refusal(path, rc);
 }
 
