@@ -88,7 +88,8 @@ TEST(Setup, KeepsWhatExistsAndNeverReplacesTheSettingsFile) {
   // A first installation on a workstation that already has its settings file.
   const ToolResult first = setUpDemo(cad.path());
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-  EXPECT_TRUE(QDir::fromNativeSeparators(first.out).contains(QStringLiteral("conservé : ") + ini)) << first.out.toStdString();
+  EXPECT_TRUE(QDir::fromNativeSeparators(first.out).contains(QStringLiteral("conservé : ") + ini))
+      << first.out.toStdString();
   EXPECT_EQ(fileBytes(ini), kVendorSettings);
 
   // Run again, the database and the demo files are kept as they are.
@@ -98,7 +99,8 @@ TEST(Setup, KeepsWhatExistsAndNeverReplacesTheSettingsFile) {
   writeBytes(card, "<carte modifiee/>");
   const ToolResult again = setUpDemo(cad.path());
   EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-  EXPECT_TRUE(QDir::fromNativeSeparators(again.out).contains(QStringLiteral("conservé : ") + db)) << again.out.toStdString();
+  EXPECT_TRUE(QDir::fromNativeSeparators(again.out).contains(QStringLiteral("conservé : ") + db))
+      << again.out.toStdString();
   EXPECT_EQ(storedUpdateDate(db), QStringLiteral("20261201"));
   EXPECT_EQ(fileBytes(card), QByteArray("<carte modifiee/>"));
 

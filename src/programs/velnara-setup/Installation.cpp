@@ -138,7 +138,8 @@ RemovalReport removeLeftovers(const QString& commonData, bool demo) {
   removeIfPresent(downloadedUpdate(commonData), report);
   if (demo) {
     const QString apilecDir = cardLibraryFolder(commonData);
-    for (const QString& name : {QStringLiteral("simulation.ini"), QStringLiteral("carte.xml"), QStringLiteral("journal.log")})
+    for (const QString& name :
+         {QStringLiteral("simulation.ini"), QStringLiteral("carte.xml"), QStringLiteral("journal.log")})
       removeIfPresent(apilecDir + kPathSeparator + name, report);
   }
   return report;
