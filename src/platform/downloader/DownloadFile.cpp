@@ -1,13 +1,22 @@
 #include "platform/downloader/DownloadFile.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include "platform/SystemPaths.h"
 
+// ".download-" sixteen lower-case hexadecimal digits ".part". No regular
+// expression: the download's threads are not Qt's, and Qt's regular
+// expressions keep per-thread state whose clean-up crashed the 32-bit
+// Windows program when such a thread ended.
 bool DownloadFile::isTemporaryName(const QString& name) {
-  static const QRegularExpression pattern(QStringLiteral("^\\.download-[0-9a-f]{16}\\.part$"));
-  return pattern.match(name).hasMatch();
+  const QLatin1StringView prefix(".download-"), suffix(".part");
+  constexpr qsizetype digits = 16;
+  if (name.size() != prefix.size() + digits + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+    return false;
+  for (const QChar c : QStringView(name).mid(prefix.size(), digits))
+    if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+      return false;
+  return true;
 }
 
 QString DownloadFile::newTemporaryPath(const QString& folder) {

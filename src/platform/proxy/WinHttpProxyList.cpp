@@ -1,12 +1,24 @@
 #include "platform/proxy/WinHttpProxyList.h"
 
-#include <QRegularExpression>
-
 namespace {
 
+// Entries are separated by ';' or blanks. No regular expression: the list is
+// read on the HTTP client's worker threads, and Qt's regular expressions
+// keep per-thread state whose clean-up when such a thread ends crashed the
+// 32-bit Windows program.
 QStringList entriesOf(const QString& list) {
-  static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
-  return list.split(separators, Qt::SkipEmptyParts);
+  QStringList entries;
+  QString entry;
+  for (const QChar c : list) {
+    if (c != QLatin1Char(';') && !c.isSpace()) {
+      entry += c;
+    } else if (!entry.isEmpty()) {
+      entries << entry;
+      entry.clear();
+    }
+  }
+  if (!entry.isEmpty()) entries << entry;
+  return entries;
 }
 
 struct Entry {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -15,8 +16,6 @@
 #include "platform/proxy/WinHttpProxyList.h"
 
 namespace {
-
-const wchar_t* wide(const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); }
 
 // WinHTTP hands its strings over to the caller, who frees them with GlobalFree.
 QString takeString(LPWSTR text) {
@@ -65,34 +64,48 @@ struct SessionCloser {
 };
 using Session = std::unique_ptr<void, SessionCloser>;
 
-// WinHTTP's answer for a script, as it gave it. The discovery thread hands
-// back no more than this: the list is read on the caller's thread, since
-// Qt's regular expressions keep per-thread state whose clean-up at the end of
-// a thread Qt did not start crashes 32-bit programs.
+// The discovery thread is not one of Qt's and touches nothing of Qt: 32-bit
+// Qt crashed when such a thread ended after using it (its per-thread data
+// is cleaned up then). It is handed standard strings and hands back
+// WinHTTP's answer as it gave it, read into a plan on the caller's thread.
+struct Discovery {
+  std::wstring url;
+  bool autoDetect = false;
+  std::wstring pacUrl;
+};
+
 struct ScriptAnswer {
   ProxySource source;
   bool named = false;  // else a script's DIRECT: WinHTTP's "no proxy"
-  QString list, bypass;
+  std::wstring list, bypass;
 };
+
+std::wstring takeWide(LPWSTR text) {
+  if (text == nullptr) return {};
+  std::wstring taken(text);
+  GlobalFree(text);
+  return taken;
+}
+
+QString fromWide(const std::wstring& text) { return QString::fromWCharArray(text.c_str(), qsizetype(text.size())); }
 
 ProxyPlan planFromAnswer(const ScriptAnswer& answer, const Target& target) {
   if (!answer.named) return ProxyPlan{{ProxyRoute{}}, answer.source};
-  return planFromList(answer.list, answer.bypass, target, answer.source);
+  return planFromList(fromWide(answer.list), fromWide(answer.bypass), target, answer.source);
 }
 
 // What WinHTTP made of a script, or nothing when it found or ran none.
-std::optional<ScriptAnswer> askWinHttp(HINTERNET session, const Target& target, WINHTTP_AUTOPROXY_OPTIONS& options,
+std::optional<ScriptAnswer> askWinHttp(HINTERNET session, const std::wstring& url, WINHTTP_AUTOPROXY_OPTIONS& options,
                                        ProxySource source) {
   // The PAC script may sit behind the company's sign-on, as the proxy does.
   options.fAutoLogonIfChallenged = TRUE;
   WINHTTP_PROXY_INFO info{};
-  if (!WinHttpGetProxyForUrl(session, wide(target.url), &options, &info)) return std::nullopt;
+  if (!WinHttpGetProxyForUrl(session, url.c_str(), &options, &info)) return std::nullopt;
   const bool named = info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-  return ScriptAnswer{source, named, takeString(info.lpszProxy), takeString(info.lpszProxyBypass)};
+  return ScriptAnswer{source, named, takeWide(info.lpszProxy), takeWide(info.lpszProxyBypass)};
 }
 
-std::optional<ScriptAnswer> discover(const Target& target, const UserSettings& settings,
-                                     std::chrono::milliseconds limit) {
+std::optional<ScriptAnswer> discover(const Discovery& request, std::chrono::milliseconds limit) {
   // A session of this discovery's own, which itself goes direct: the
   // script is fetched from the network, never through a proxy.
   Session session(
@@ -100,17 +113,17 @@ std::optional<ScriptAnswer> discover(const Target& target, const UserSettings& s
   if (!session) return std::nullopt;
   const int ms = static_cast<int>(limit.count());
   WinHttpSetTimeouts(session.get(), ms, ms, ms, ms);
-  if (settings.autoDetect) {
+  if (request.autoDetect) {
     WINHTTP_AUTOPROXY_OPTIONS options{};
     options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
     options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-    if (auto answer = askWinHttp(session.get(), target, options, ProxySource::Wpad)) return answer;
+    if (auto answer = askWinHttp(session.get(), request.url, options, ProxySource::Wpad)) return answer;
   }
-  if (!settings.pacUrl.isEmpty()) {
+  if (!request.pacUrl.empty()) {
     WINHTTP_AUTOPROXY_OPTIONS options{};
     options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-    options.lpszAutoConfigUrl = wide(settings.pacUrl);
-    if (auto answer = askWinHttp(session.get(), target, options, ProxySource::Pac)) return answer;
+    options.lpszAutoConfigUrl = request.pacUrl.c_str();
+    if (auto answer = askWinHttp(session.get(), request.url, options, ProxySource::Pac)) return answer;
   }
   return std::nullopt;
 }
@@ -128,9 +141,10 @@ std::optional<ProxyPlan> discoverWithin(const Target& target, const UserSettings
     std::optional<ScriptAnswer> answer;
   };
   auto outcome = std::make_shared<Outcome>();
+  Discovery request{target.url.toStdWString(), settings.autoDetect, settings.pacUrl.toStdWString()};
   try {
-    std::thread([outcome, target, settings, limit] {
-      std::optional<ScriptAnswer> answer = discover(target, settings, limit);
+    std::thread([outcome, request = std::move(request), limit] {
+      std::optional<ScriptAnswer> answer = discover(request, limit);
       const std::lock_guard lock(outcome->mutex);
       outcome->answer = std::move(answer);
       outcome->finished = true;
