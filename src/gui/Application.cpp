@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "gui/Accessibility.h"
 #include "gui/Fonts.h"
 #include "gui/Resources.h"
 #include "gui/Theme.h"
@@ -44,5 +45,6 @@ bool configureApplication(QApplication& app, const QString& desktopId) {
   QApplication::setFont(tahomaPoints(8));
   const bool theme = applyTheme(app);
   QApplication::setWindowIcon(svgIcon(picturePath(QStringLiteral("velnara.svg"))));
+  installAccessibleInterfaces();
   return font && theme;
 }

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include "app/Tppal.h"
+#include "gui/Accessibility.h"
 #include "gui/ClickableLabel.h"
 #include "gui/Fonts.h"
 #include "gui/Resources.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   buildPageSet();
   buildStatusBar();
   connectEvents();
+  describeForAssistiveTechnology(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -209,6 +211,7 @@ void MainWindow::setStepIcon(StepRow row, Icon icon) {
   QLabel* slot = launch_.rows[static_cast<size_t>(row)];
   slot->clear();
   if (icon != Icon::None) slot->setPixmap(stepIcon(icon));
+  describeStepState(*slot, icon);
 }
 
 QTextEdit* MainWindow::richBox(RichBox which) const {

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "gui/Accessibility.h"
 #include "gui/ClickableLabel.h"
 #include "gui/Resources.h"
 
@@ -52,6 +53,7 @@ ClickableLabel* makeClickablePicture(QWidget* parent, const QString& name, const
 QLabel* makePictureSlot(QWidget* parent, const QString& name, const QRect& geometry) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
+  label->setProperty(kPictureSlotProperty, true);
   label->setGeometry(geometry);
   label->setAlignment(Qt::AlignCenter);
   return label;
