@@ -52,8 +52,11 @@ QRect inkBox(const QImage& image, const QRect& area) {
   return box;
 }
 
-QRect times(const QRect& r, int factor) {
-  return {r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor};
+// A rectangle of the window at 100 % in the pixels of the scaled one: the
+// pixels it covers, even in part.
+QRect times(const QRect& r, qreal ratio) {
+  const QRectF scaled(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+  return scaled.toAlignedRect();
 }
 
 // How much finer than blocks of factor x factor pixels an image is drawn: the
@@ -131,13 +134,11 @@ TEST_F(DisplayScale, EveryPictureIsDrawnForTheScreensPixels) {
 }
 
 TEST_F(DisplayScale, TheLayoutIsThatOfOneHundredPercentTimesTheScale) {
-  const int factor = int(std::lround(ratio));
-  if (factor != ratio) GTEST_SKIP() << "pixel places compared at whole scales only";
   for (const PictureWidget& w : placedWidgets) {
     window.showPage(static_cast<View::Page>(pageIndex(QString::fromLatin1(w.page))));
     QCoreApplication::processEvents();
     const QImage scaled = window.grab().toImage();
-    ASSERT_EQ(scaled.size(), QSize(617, 476) * factor);
+    ASSERT_EQ(scaled.size(), QSize(qRound(617 * ratio), qRound(476 * ratio)));
     // The same window drawn at 100 %, in this very process.
     QImage plain(window.size(), QImage::Format_RGB32);
     plain.setDevicePixelRatio(1);
@@ -148,12 +149,12 @@ TEST_F(DisplayScale, TheLayoutIsThatOfOneHundredPercentTimesTheScale) {
     ASSERT_NE(target, nullptr);
     const QRect place = placeInWindow(target);
     const QRect atOne = inkBox(plain, place);
-    const QRect atScale = inkBox(scaled, times(place, factor));
+    const QRect atScale = inkBox(scaled, times(place, ratio));
     ASSERT_FALSE(atOne.isEmpty()) << w.name << " draws nothing at 100 %";
     // Text is drawn anew at the larger size: its ends may move by a pixel
     // of the 100 % drawing.
-    const QRect expected = times(atOne, factor);
-    const int slack = factor + 1;
+    const QRect expected = times(atOne, ratio);
+    const int slack = int(std::ceil(ratio)) + 1;
     EXPECT_LE(std::abs(atScale.left() - expected.left()), slack) << w.name;
     EXPECT_LE(std::abs(atScale.top() - expected.top()), slack) << w.name;
     EXPECT_LE(std::abs(atScale.right() - expected.right()), slack) << w.name;
