@@ -79,7 +79,7 @@ LaunchPage::LaunchPage() : page(makePage(QStringLiteral("tab_launch"))) {
     const QString name = QStringLiteral("legende_") + QString::number(static_cast<int>(item.icon));
     QLabel* picture = makePictureSlot(page, name + QStringLiteral("_image"),
                                       QRect(item.left, legendPictureTop, stepIconSide, stepIconSide));
-    picture->setPixmap(stepIcon(item.icon));
+    showPicture(picture, stepIconFile(item.icon));
     makeLabel(page, name + QStringLiteral("_texte"), latin(item.text),
               QRect(item.left + legendCaptionOffset, legendCaptionTop, legendCaptionWidth, legendCaptionHeight),
               captionFont);

@@ -209,8 +209,10 @@ void MainWindow::setLabelColor(Label which, Colorref color) { setTextColor(label
 
 void MainWindow::setStepIcon(StepRow row, Icon icon) {
   QLabel* slot = launch_.rows[static_cast<size_t>(row)];
-  slot->clear();
-  if (icon != Icon::None) slot->setPixmap(stepIcon(icon));
+  if (icon == Icon::None)
+    clearPicture(slot);
+  else
+    showPicture(slot, stepIconFile(icon));
   describeStepState(*slot, icon);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 
 #include "platform/View.h"
 
@@ -11,5 +12,12 @@
 inline constexpr int stepIconCount = 6;
 inline constexpr int stepIconSide = 24;
 
-QPixmap stepIcon(int index);
-inline QPixmap stepIcon(View::Icon icon) { return stepIcon(static_cast<int>(icon)); }
+// The picture's file name (see picturePath); empty for an index out of the list.
+QString stepIconFile(int index);
+inline QString stepIconFile(View::Icon icon) { return stepIconFile(static_cast<int>(icon)); }
+
+// The picture drawn for a screen of that device pixel ratio.
+QPixmap stepIcon(int index, qreal devicePixelRatio = 1);
+inline QPixmap stepIcon(View::Icon icon, qreal devicePixelRatio = 1) {
+  return stepIcon(static_cast<int>(icon), devicePixelRatio);
+}

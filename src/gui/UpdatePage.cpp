@@ -16,7 +16,7 @@ QPushButton* makeDownloadButton(QWidget* page) {
   button->setObjectName(QStringLiteral("btn_update_go"));
   button->setGeometry(142, 100, 299, 37);
   button->setCursor(Qt::PointingHandCursor);
-  button->setIcon(QIcon(svgPixmap(picturePath(QStringLiteral("btn_download.svg")), QSize(24, 24))));
+  button->setIcon(svgIcon(picturePath(QStringLiteral("btn_download.svg")), QSize(24, 24), button->devicePixelRatioF()));
   button->setIconSize(QSize(24, 24));
   button->hide();
   return button;

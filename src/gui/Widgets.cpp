@@ -1,5 +1,6 @@
 #include "gui/Widgets.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -10,6 +11,47 @@
 
 namespace {
 constexpr QSize buttonPictureSize(24, 24);
+
+// The picture a label shows, by file name, kept on the label so that it can
+// be drawn again for another screen.
+const char* const pictureProperty = "velnaraPicture";
+
+void drawPicture(QLabel* label) {
+  const QString picture = label->property(pictureProperty).toString();
+  if (picture.isEmpty()) return;
+  label->setPixmap(svgPixmap(picturePath(picture), label->size(), label->devicePixelRatioF()));
+}
+
+// Draws a label's picture again when it is about to be painted for another
+// device pixel ratio than it was drawn for: the window was moved to a screen
+// of another scale, or the screen's scale was changed.
+class PictureRedrawer : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      auto* label = static_cast<QLabel*>(watched);
+      if (!label->pixmap().isNull() && label->pixmap().devicePixelRatio() != label->devicePixelRatioF())
+        drawPicture(label);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void showPicture(QLabel* label, const QString& picture) {
+  if (label->findChild<PictureRedrawer*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+    label->installEventFilter(new PictureRedrawer(label));
+  label->setProperty(pictureProperty, picture);
+  drawPicture(label);
+}
+
+void clearPicture(QLabel* label) {
+  label->setProperty(pictureProperty, QString());
+  label->clear();
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, const QFont& font,
@@ -33,7 +75,7 @@ QPushButton* makeFlatButton(QWidget* parent, const QString& name, const QString&
   button->setGeometry(geometry);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setIcon(QIcon(svgPixmap(picturePath(picture), buttonPictureSize)));
+  button->setIcon(svgIcon(picturePath(picture), buttonPictureSize, button->devicePixelRatioF()));
   button->setIconSize(buttonPictureSize);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
@@ -46,7 +88,7 @@ ClickableLabel* makeClickablePicture(QWidget* parent, const QString& name, const
   label->setGeometry(geometry);
   label->setAlignment(Qt::AlignCenter);
   label->setAttribute(Qt::WA_TranslucentBackground);
-  label->setPixmap(svgPixmap(picturePath(picture), geometry.size()));
+  showPicture(label, picture);
   return label;
 }
 

@@ -24,6 +24,12 @@ QPushButton* makeFlatButton(QWidget* parent, const QString& name, const QString&
 ClickableLabel* makeClickablePicture(QWidget* parent, const QString& name, const QString& picture,
                                      const QRect& geometry);
 
+// Shows the picture (a file name, as picturePath takes) in the label, drawn at
+// the label's size for the screen's device pixel ratio, and drawn again when
+// the label comes to be painted for another ratio.
+void showPicture(QLabel* label, const QString& picture);
+void clearPicture(QLabel* label);
+
 // A 24 x 24 picture slot that shows pictures of the step image list.
 QLabel* makePictureSlot(QWidget* parent, const QString& name, const QRect& geometry);
 

@@ -1,7 +1,9 @@
 // The window's pictures from PNG renderings of their SVG files made when the
 // program is built (rsvg-convert, at 512 pixels across): the Windows build
-// has no Qt SVG module. Each is scaled to the size asked, as the SVG would
-// be drawn into it.
+// has no Qt SVG module. Each is scaled down to the pixels asked, as the SVG
+// would be drawn into them. 512 pixels is more than the widest picture (the
+// card, 163 pixels) takes at 300 %, so a scaled screen gets a sharp
+// picture too, never one blown up.
 #include <QFileInfo>
 #include <QImage>
 
@@ -11,9 +13,12 @@ QString picturePath(const QString& fileName) {
   return QStringLiteral(":/pictures/") + QFileInfo(fileName).completeBaseName() + QStringLiteral(".png");
 }
 
-QPixmap svgPixmap(const QString& resourcePath, QSize size) {
+QPixmap svgPixmap(const QString& resourcePath, QSize size, qreal devicePixelRatio) {
   initGuiResources();
   const QImage picture(resourcePath);
   if (picture.isNull()) return {};
-  return QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  QPixmap pixmap = QPixmap::fromImage(
+      picture.scaled(devicePixels(size, devicePixelRatio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  return pixmap;
 }

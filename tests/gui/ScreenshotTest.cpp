@@ -1,5 +1,7 @@
 // Renders every page of the window to PNG under <build>/screenshots/ so that
-// a person can look at them (the README shows two of them).
+// a person can look at them (the README shows some of them). On a scaled
+// screen (QT_SCALE_FACTOR, see tests/CMakeLists.txt) the window takes that
+// many more pixels and each file's name ends in the scale: tab_carte_200.png.
 #include <set>
 
 #include <QDir>
@@ -17,10 +19,12 @@ QString screenshotFolder() { return QDir::cleanPath(binDir() + QStringLiteral("/
 class Screenshots : public GuiTest {
  protected:
   // Saves the whole window as name.png and checks that something was drawn.
-  void shoot(const QString& name) {
+  void shoot(const QString& page) {
     QCoreApplication::processEvents();
+    const qreal ratio = window.devicePixelRatioF();
+    const QString name = ratio == 1 ? page : page + QStringLiteral("_%1").arg(qRound(ratio * 100));
     const QImage image = window.grab().toImage();
-    ASSERT_EQ(image.size(), QSize(617, 476)) << name.toStdString();
+    ASSERT_EQ(image.size(), QSize(qRound(617 * ratio), qRound(476 * ratio))) << name.toStdString();
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); y += 3)
       for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
