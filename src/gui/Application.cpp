@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "gui/Accessibility.h"
+#include "gui/AccessibleUpdates.h"
 #include "gui/Fonts.h"
 #include "gui/Resources.h"
 #include "gui/Theme.h"
@@ -46,5 +47,6 @@ bool configureApplication(QApplication& app, const QString& desktopId) {
   const bool theme = applyTheme(app);
   QApplication::setWindowIcon(svgIcon(picturePath(QStringLiteral("velnara.svg"))));
   installAccessibleInterfaces();
+  installAccessibleUpdateThrottle();
   return font && theme;
 }
