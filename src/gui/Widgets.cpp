@@ -16,8 +16,8 @@ constexpr QSize buttonPictureSize(24, 24);
 // The window starts with the focus on its first control, as every window
 // does, yet nothing may be drawn there until the user works with the
 // keyboard: Windows too hides its focus marks until a key asks for them.
-// Qt records that on the window (Qt::WA_KeyboardFocusChange, set by Tab,
-// Shift+Tab and the arrows, cleared when the window is shown again); the
+// Qt records that on the window (Qt::WA_KeyboardFocusChange, set when Tab
+// or Shift+Tab moves the focus, cleared when the window is shown again); the
 // style sheet cannot read it, so the widget carries it as a property. A
 // mouse click that gives the focus therefore draws nothing either.
 class FocusCue : public QObject {
