@@ -32,6 +32,8 @@ QPlainTextEdit* makeKnownReaders(QWidget* page) {
   memo->setObjectName(QStringLiteral("memo_gestion_3"));
   memo->setGeometry(16, 215, 561, 79);
   memo->setReadOnly(true);
+  // The technician copies a reader's name from here, with the keyboard too.
+  memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   memo->setFont(tahomaPoints(8));
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   for (const char* reader : knownReaders) memo->appendPlainText(QString::fromUtf8(reader));

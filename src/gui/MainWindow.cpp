@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -41,19 +45,32 @@ struct ToolbarButton {
   const char* picture;
   int left;
   int width;
+  // The key that does what a click does, shown in the tooltip only: the
+  // captions stay as they are, without a marked letter.
+  QKeyCombination key;
 };
 
 constexpr int toolbarTop = 8;
 constexpr int toolbarHeight = 30;
 
 const std::array<ToolbarButton, 6> toolbarButtons = {{
-    {View::Button::btn_vitale, "btn_vitale", " Accueil", "toolbar_home.svg", 12, 95},
-    {View::Button::btn_diagnostique, "btn_diagnostique", " Diagnostic", "toolbar_diagnostic.svg", 113, 94},
-    {View::Button::btn_config, "btn_config", " Gestion", "toolbar_config.svg", 213, 94},
-    {View::Button::btn_update, "btn_update", " Mise à Jour", "toolbar_update.svg", 312, 95},
-    {View::Button::btn_about, "btn_about", " A Propos", "toolbar_about.svg", 413, 95},
-    {View::Button::btn_quit, "btn_quit", " Quitter", "toolbar_quit.svg", 514, 95},
+    {View::Button::btn_vitale, "btn_vitale", " Accueil", "toolbar_home.svg", 12, 95, Qt::ALT | Qt::Key_A},
+    {View::Button::btn_diagnostique, "btn_diagnostique", " Diagnostic", "toolbar_diagnostic.svg", 113, 94,
+     Qt::ALT | Qt::Key_D},
+    {View::Button::btn_config, "btn_config", " Gestion", "toolbar_config.svg", 213, 94, Qt::ALT | Qt::Key_G},
+    {View::Button::btn_update, "btn_update", " Mise à Jour", "toolbar_update.svg", 312, 95, Qt::ALT | Qt::Key_M},
+    {View::Button::btn_about, "btn_about", " A Propos", "toolbar_about.svg", 413, 95, Qt::ALT | Qt::Key_P},
+    {View::Button::btn_quit, "btn_quit", " Quitter", "toolbar_quit.svg", 514, 95, Qt::ALT | Qt::Key_Q},
 }};
+
+// Reads the card, as a click on the card picture does.
+constexpr QKeyCombination readCardKey(Qt::Key_F5);
+
+// "Accueil (Alt+A)": what the control does and its key.
+QString withKey(const QString& what, QKeyCombination key) {
+  return what.trimmed() + QStringLiteral(" (") + QKeySequence(key).toString(QKeySequence::PortableText) +
+         QLatin1Char(')');
+}
 
 const QRect masterFrameGeometry(8, 58, 601, 396);
 const QRect pageSetGeometry(15, 66, pageWidth, pageHeight);
@@ -86,6 +103,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   buildToolbar();
   buildPageSet();
   buildStatusBar();
+  buildTabOrder();
   connectEvents();
   describeForAssistiveTechnology(*this);
 }
@@ -97,6 +115,7 @@ void MainWindow::buildToolbar() {
     QPushButton* button =
         makeFlatButton(this, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), QString::fromLatin1(b.picture),
                        QRect(b.left, toolbarTop, b.width, toolbarHeight));
+    button->setToolTip(withKey(button->text(), b.key));
     toolbar_[static_cast<size_t>(b.id)] = button;
   }
   button(Button::btn_diagnostique)->hide();
@@ -133,21 +152,62 @@ void MainWindow::buildStatusBar() {
   statusBar_->addWidget(statusPanel_);
 }
 
+void MainWindow::buildTabOrder() {
+  // The toolbar from left to right, then each page's controls from top to
+  // bottom; Tab passes over what is hidden or disabled, so only the page on
+  // show is visited. The pages' widgets were made before the window, so
+  // their place in the chain is set here, not left to the order of making.
+  std::vector<QWidget*> order(toolbar_.begin(), toolbar_.end());
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           carte_.action_vitale2->focusTarget(),
+           debug_.debug_texte,
+           debug_.btn_sauve_fichier,
+           update_.btn_update_go,
+           update_.txt_suivi_download,
+           pdf_.image_pdf->focusTarget(),
+           about_.about_texte,
+           about_.lbl_link3->focusTarget(),
+           about_.lbl_link2->focusTarget(),
+           config_.Edit_gestion_1,
+           config_.edit_gestion_2,
+           config_.memo_gestion_3,
+           config_.btn_gestion_4,
+       })
+    order.push_back(control);
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 void MainWindow::connectEvents() {
   const std::array<void (Tppal::*)(), 6> toolbarHandlers = {
       &Tppal::btn_vitaleClick, &Tppal::btn_diagnostiqueClick, &Tppal::btn_configClick,
       &Tppal::btn_updateClick, &Tppal::btn_aboutClick,        &Tppal::btn_quitClick,
   };
-  for (size_t i = 0; i < toolbar_.size(); ++i)
-    connect(toolbar_[i], &QPushButton::clicked, this, [this, h = toolbarHandlers[i]] { dispatch(h); });
+  for (const ToolbarButton& b : toolbarButtons) {
+    QPushButton* control = button(b.id);
+    const auto handler = toolbarHandlers[static_cast<size_t>(b.id)];
+    connect(control, &QPushButton::clicked, this, [this, handler] { dispatch(handler); });
+    addShortcut(b.key, control, handler);
+  }
 
   connect(carte_.action_vitale2, &ClickableLabel::clicked, this, [this] { dispatch(&Tppal::action_vitale2Click); });
+  carte_.action_vitale2->setToolTip(withKey(QStringLiteral("Lire la carte Vitale"), readCardKey));
+  addShortcut(readCardKey, carte_.action_vitale2, &Tppal::action_vitale2Click);
   connect(debug_.btn_sauve_fichier, &QPushButton::clicked, this, [this] { dispatch(&Tppal::btn_sauve_fichierClick); });
   connect(update_.btn_update_go, &QPushButton::clicked, this, [this] { dispatch(&Tppal::btn_update_goClick); });
   connect(pdf_.image_pdf, &ClickableLabel::clicked, this, [this] { dispatch(&Tppal::image_pdfClick); });
   connect(about_.lbl_link3, &ClickableLabel::clicked, this, [this] { dispatch(&Tppal::lbl_link3Click); });
   connect(about_.lbl_link2, &ClickableLabel::clicked, this, [this] { dispatch(&Tppal::lbl_link2Click); });
   connect(config_.btn_gestion_4, &QPushButton::clicked, this, [this] { dispatch(&Tppal::btn_gestion_4Click); });
+}
+
+void MainWindow::addShortcut(QKeyCombination key, QWidget* control, void (Tppal::*handler)()) {
+  auto* shortcut = new QShortcut(QKeySequence(key), this);
+  shortcut->setContext(Qt::WindowShortcut);
+  // The key does what a click on the control does, and only when a click
+  // could reach it: the program hides controls during a run or a download.
+  connect(shortcut, &QShortcut::activated, this, [this, control, handler] {
+    if (control->isVisible() && control->isEnabled()) dispatch(handler);
+  });
 }
 
 void MainWindow::dispatch(void (Tppal::*handler)()) {
@@ -275,6 +335,8 @@ void MainWindow::messageBox(const QString& caption, const QString& text, Message
   }
   QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information, caption, shown,
                   QMessageBox::Ok, isVisible() ? this : nullptr);
+  // Escape closes the box as OK does: it has no other answer.
+  box.setEscapeButton(QMessageBox::Ok);
   box.exec();
 }
 

@@ -75,7 +75,11 @@ class MainWindow : public QWidget, public View {
   void buildToolbar();
   void buildPageSet();
   void buildStatusBar();
+  void buildTabOrder();
   void connectEvents();
+  // A key for the handler of the control, ignored while the control is
+  // hidden or disabled.
+  void addShortcut(QKeyCombination key, QWidget* control, void (Tppal::*handler)());
   // Runs a handler of the application object; nothing escapes into Qt.
   void dispatch(void (Tppal::*handler)());
   QPushButton* button(Button which) const;

@@ -18,6 +18,7 @@ QPushButton* makeDownloadButton(QWidget* page) {
   button->setCursor(Qt::PointingHandCursor);
   button->setIcon(svgIcon(picturePath(QStringLiteral("btn_download.svg")), QSize(24, 24), button->devicePixelRatioF()));
   button->setIconSize(QSize(24, 24));
+  showKeyboardFocus(button);
   button->hide();
   return button;
 }
@@ -28,6 +29,8 @@ QPlainTextEdit* makeInstallerNote(QWidget* page) {
   memo->setGeometry(40, 240, 497, 41);
   memo->setFrameShape(QFrame::NoFrame);
   memo->setReadOnly(true);
+  // A fixed note: no stop for Tab, where it would show no mark.
+  memo->setFocusPolicy(Qt::NoFocus);
   // Two fixed lines, wrapped at the box's edge: the first is longer than
   // the box is wide in Tahoma, and a cut would lose its last letters.
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);

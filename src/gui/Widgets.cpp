@@ -1,9 +1,12 @@
 #include "gui/Widgets.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 
 #include "gui/Accessibility.h"
 #include "gui/ClickableLabel.h"
@@ -40,6 +43,59 @@ class PictureRedrawer : public QObject {
   }
 };
 
+// The window starts with the focus on its first control, as every window
+// does, yet nothing may be drawn there until the user works with the
+// keyboard: Windows too hides its focus marks until a key asks for them.
+// Qt records that on the window (Qt::WA_KeyboardFocusChange, set when Tab
+// or Shift+Tab moves the focus, cleared when the window is shown again); the
+// style sheet cannot read it, so the widget carries it as a property. A
+// mouse click that gives the focus therefore draws nothing either.
+class FocusCue : public QObject {
+ public:
+  explicit FocusCue(QWidget* widget) : QObject(widget), widget_(widget) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != widget_) return false;
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        mark(widget_->window()->testAttribute(Qt::WA_KeyboardFocusChange));
+        break;
+      case QEvent::FocusOut:
+        mark(false);
+        break;
+      case QEvent::KeyPress:
+        return pressWithEnter(static_cast<QKeyEvent*>(event));
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void mark(bool shown) {
+    if (widget_->property(keyboardFocus).toBool() == shown) return;
+    widget_->setProperty(keyboardFocus, shown);
+    // The style sheet reads properties when it polishes a widget.
+    widget_->style()->unpolish(widget_);
+    widget_->style()->polish(widget_);
+    widget_->update();
+  }
+
+  // A button of a window that is no dialog ignores Enter; here Enter and
+  // Return press it, as they do on Windows.
+  bool pressWithEnter(QKeyEvent* event) {
+    auto* button = qobject_cast<QAbstractButton*>(widget_);
+    if (button == nullptr || event->isAutoRepeat()) return false;
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    button->click();
+    return true;
+  }
+
+  static constexpr const char* keyboardFocus = "keyboardFocus";
+  QWidget* widget_;
+};
+
 }  // namespace
 
 void showPicture(QLabel* label, const QString& picture) {
@@ -52,6 +108,11 @@ void showPicture(QLabel* label, const QString& picture) {
 void clearPicture(QLabel* label) {
   label->setProperty(pictureProperty, QString());
   label->clear();
+}
+
+void showKeyboardFocus(QWidget* widget) {
+  widget->setProperty("keyboardFocus", false);
+  widget->installEventFilter(new FocusCue(widget));
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, const QFont& font,
@@ -77,7 +138,10 @@ QPushButton* makeFlatButton(QWidget* parent, const QString& name, const QString&
   button->setCursor(Qt::PointingHandCursor);
   button->setIcon(svgIcon(picturePath(picture), buttonPictureSize, button->devicePixelRatioF()));
   button->setIconSize(buttonPictureSize);
-  button->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it, a click does not move the focus to it: a click on the
+  // toolbar leaves the focus where it was, in the page, as it always did.
+  button->setFocusPolicy(Qt::TabFocus);
+  showKeyboardFocus(button);
   return button;
 }
 

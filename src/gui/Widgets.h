@@ -16,7 +16,8 @@ class ClickableLabel;
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, const QFont& font,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
 
-// A flat button with a 24 x 24 picture left of its caption and a hand cursor.
+// A flat button with a 24 x 24 picture left of its caption and a hand cursor,
+// reached with Tab and pressed with Enter or Space.
 QPushButton* makeFlatButton(QWidget* parent, const QString& name, const QString& caption, const QString& picture,
                             const QRect& geometry);
 
@@ -32,6 +33,12 @@ void clearPicture(QLabel* label);
 
 // A 24 x 24 picture slot that shows pictures of the step image list.
 QLabel* makePictureSlot(QWidget* parent, const QString& name, const QRect& geometry);
+
+// Lets the style sheet draw the focus mark on the widget: while it has the
+// focus, and only once the user has moved the focus with the keyboard in its
+// window, its property "keyboardFocus" is true. A button also takes Enter and
+// Return as a press, as Space already is.
+void showKeyboardFocus(QWidget* widget);
 
 // Pages of the page set share their size.
 inline constexpr int pageWidth = 585;
