@@ -18,6 +18,7 @@ constexpr QSize buttonPictureSize(24, 24);
 // The picture a label shows, by file name, kept on the label so that it can
 // be drawn again for another screen.
 const char* const pictureProperty = "velnaraPicture";
+const char* const redrawnProperty = "velnaraPictureRedrawn";
 
 void drawPicture(QLabel* label) {
   const QString picture = label->property(pictureProperty).toString();
@@ -99,8 +100,12 @@ class FocusCue : public QObject {
 }  // namespace
 
 void showPicture(QLabel* label, const QString& picture) {
-  if (label->findChild<PictureRedrawer*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+  // Marked on the label: a search for the filter among its children would
+  // find any child (the filter has no meta-object of its own).
+  if (!label->property(redrawnProperty).toBool()) {
     label->installEventFilter(new PictureRedrawer(label));
+    label->setProperty(redrawnProperty, true);
+  }
   label->setProperty(pictureProperty, picture);
   drawPicture(label);
 }
