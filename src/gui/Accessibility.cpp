@@ -27,6 +27,8 @@ class AccessibleClickable : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
     if (role() == QAccessible::Link) state.linked = true;
+    // Tab reaches it through the child that holds its focus.
+    if (widget()->focusProxy() != nullptr) state.focusable = true;
     return state;
   }
 

@@ -1,5 +1,6 @@
 #include "gui/ClickableLabel.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +75,10 @@ void ClickableLabelFocus::focusInEvent(QFocusEvent* event) {
   setAccessibleDescription(label_->accessibleDescription().isEmpty() ? label_->toolTip()
                                                                      : label_->accessibleDescription());
   QWidget::focusInEvent(event);
+  // And tells it that the focus is on the picture or link itself, which
+  // reads as the button or link it is, with its press action.
+  QAccessibleEvent focusOnLabel(label_, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focusOnLabel);
 }
 
 void ClickableLabelFocus::paintEvent(QPaintEvent*) {

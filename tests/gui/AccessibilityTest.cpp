@@ -13,6 +13,7 @@
 
 #include "GuiFixture.h"
 #include "gui/Accessibility.h"
+#include "gui/ClickableLabel.h"
 #include "platform/SystemPaths.h"
 #include "support/TreePaths.h"
 
@@ -304,6 +305,36 @@ TEST_F(AccessibleEvents, DownloadProgressIsToldOncePerWholePercent) {
   QAccessibleInterface* bar = accessibleOf(window, QStringLiteral("clProgressBarDC1"));
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
+}
+
+// Tab gives the focus to the child that draws a picture's or link's focus
+// mark; assistive technology hears that the picture or link itself has it,
+// and reads it as the button or link it is.
+TEST_F(AccessibleEvents, FocusOnAPictureOrLinkIsToldAsTheirs) {
+  const struct {
+    View::Page page;
+    const char* object;
+    QAccessible::Role role;
+  } cases[] = {{View::Page::tab_carte, "action_vitale2", QAccessible::Button},
+               {View::Page::tab_about, "lbl_link3", QAccessible::Link}};
+  window.show();
+  for (const auto& c : cases) {
+    window.showPage(c.page);
+    auto* label = window.findChild<ClickableLabel*>(QString::fromLatin1(c.object));
+    ASSERT_NE(label, nullptr) << c.object;
+    events.clear();
+    label->focusTarget()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QAccessibleInterface* iface = accessibleOf(window, QString::fromLatin1(c.object));
+    bool told = false;
+    for (const RecordedEvent& e : events)
+      told |= e.object == QLatin1String(c.object) && e.type == QAccessible::Focus &&
+              e.name == iface->text(QAccessible::Name);
+    EXPECT_TRUE(told) << c.object;
+    EXPECT_EQ(iface->role(), c.role) << c.object;
+    EXPECT_TRUE(iface->state().focused) << c.object;
+    EXPECT_TRUE(iface->state().focusable) << c.object;
+  }
 }
 
 }  // namespace
