@@ -25,8 +25,17 @@ void toPlatform(QAccessibleEvent* event) {
     bridge->notifyAccessibilityUpdate(event);
 }
 
+// Qt tells of the focus on the child that draws a picture's or link's focus
+// mark; the child tells of it as the picture's or link's own, so that a
+// screen reader says it once, as the button or link it is.
+bool isFocusOnAFocusMark(const QAccessibleEvent& event) {
+  return event.type() == QAccessible::Focus && event.object() != nullptr &&
+         event.object()->inherits("ClickableLabelFocus");
+}
+
 void throttled(QAccessibleEvent* event) {
   if (isDownloadTextChange(*event) && !downloadText.tell(std::chrono::steady_clock::now())) return;
+  if (isFocusOnAFocusMark(*event)) return;
   toPlatform(event);
 }
 

@@ -7,7 +7,9 @@
 // The download's status line changes its text with every block received,
 // hundreds of times a second: a screen reader told of each change would read
 // nothing else. Its changes reach assistive technology at most once a
-// second; every other event goes through as Qt sends it.
+// second. The focus on a picture's or link's focus mark is told as the
+// picture's or link's own (ClickableLabel), once. Every other event goes
+// through as Qt sends it.
 
 // When a change of the throttled text at `now` is to be told.
 class TextChangeThrottle {

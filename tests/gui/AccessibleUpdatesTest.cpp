@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include "gui/AccessibleUpdates.h"
+#include "gui/ClickableLabel.h"
 #include "gui/GuiFixture.h"
 
 namespace {
@@ -64,6 +65,23 @@ TEST_F(AccessibleUpdates, ABurstOfDownloadTextIsToldOnceAndOtherChangesAsTheyCom
   // The reader page's boxes are not held back.
   for (int i = 0; i < 3; ++i) window.setEditText(View::Edit::edit_gestion_2, QStringLiteral("Lecteur %1").arg(i));
   EXPECT_GE(toldAbout(QStringLiteral("edit_gestion_2")), 3);
+}
+
+TEST_F(AccessibleUpdates, TabToAPictureIsToldOnceAsThePictures) {
+  window.show();
+  window.showPage(View::Page::tab_carte);
+  auto* card = widget<ClickableLabel>(QStringLiteral("action_vitale2"));
+  ASSERT_NE(card, nullptr);
+  events.clear();
+  card->focusTarget()->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  int focusEvents = 0;
+  for (const auto& [object, type] : events) {
+    if (type != QAccessible::Focus) continue;
+    ++focusEvents;
+    EXPECT_EQ(object, QStringLiteral("action_vitale2"));
+  }
+  EXPECT_EQ(focusEvents, 1);
 }
 
 }  // namespace
