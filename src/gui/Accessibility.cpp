@@ -146,7 +146,6 @@ void describeStepState(QLabel& picture, View::Icon icon) {
 }
 
 void describeForAssistiveTechnology(QWidget& window) {
-  installAccessibleInterfaces();
   for (const Description& d : descriptions) {
     auto* widget = window.findChild<QWidget*>(QString::fromLatin1(d.object));
     if (widget == nullptr) continue;

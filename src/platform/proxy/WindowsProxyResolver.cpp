@@ -18,12 +18,16 @@
 namespace {
 
 // WinHTTP hands its strings over to the caller, who frees them with GlobalFree.
-QString takeString(LPWSTR text) {
+std::wstring takeWide(LPWSTR text) {
   if (text == nullptr) return {};
-  const QString taken = QString::fromWCharArray(text);
+  std::wstring taken(text);
   GlobalFree(text);
   return taken;
 }
+
+QString fromWide(const std::wstring& text) { return QString::fromWCharArray(text.c_str(), qsizetype(text.size())); }
+
+QString takeString(LPWSTR text) { return fromWide(takeWide(text)); }
 
 struct Target {
   QString url;
@@ -79,15 +83,6 @@ struct ScriptAnswer {
   bool named = false;  // else a script's DIRECT: WinHTTP's "no proxy"
   std::wstring list, bypass;
 };
-
-std::wstring takeWide(LPWSTR text) {
-  if (text == nullptr) return {};
-  std::wstring taken(text);
-  GlobalFree(text);
-  return taken;
-}
-
-QString fromWide(const std::wstring& text) { return QString::fromWCharArray(text.c_str(), qsizetype(text.size())); }
 
 ProxyPlan planFromAnswer(const ScriptAnswer& answer, const Target& target) {
   if (!answer.named) return ProxyPlan{{ProxyRoute{}}, answer.source};
